@@ -1,0 +1,1 @@
+// The application library; the windows land here.

@@ -1,0 +1,21 @@
+#pragma once
+// What the window's own commands need from the window: dialogs, message boxes and the
+// log. The main window implements it; tests answer it.
+#include <optional>
+#include <string>
+
+namespace qvn {
+
+class FormUi {
+ public:
+  virtual ~FormUi() = default;
+  // File dialogs; no value when the user cancels.
+  virtual std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& filter) = 0;
+  virtual std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& filter) = 0;
+  // Yes/No confirmation box; true only for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // AddLogLine of the window.
+  virtual void AddLogLine(const std::string& text, bool showAsStatus) = 0;
+};
+
+}  // namespace qvn

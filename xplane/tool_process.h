@@ -1,0 +1,22 @@
+#pragma once
+// The run's one external-process object: starts DSFTool or 7-Zip from an argument
+// vector (never a shell), standard streams on the null device, and waits for it.
+#include <string>
+#include <vector>
+
+namespace qvn {
+
+class ToolProcess {
+ public:
+  virtual ~ToolProcess() = default;
+  // Program first, then its arguments, each one word whatever it contains.
+  virtual void SetCommandLine(std::vector<std::string> argv) = 0;
+  // Starts the program and waits for its end; raises RunError when it cannot start.
+  virtual void Execute() = 0;
+  // Exit code of the program that ended last; a death by a signal is not 0.
+  virtual int ExitStatus() const = 0;
+  // The command line as quoted text, for logs and tests only.
+  virtual std::string CommandLineText() const = 0;
+};
+
+}  // namespace qvn
