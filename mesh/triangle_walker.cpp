@@ -2,7 +2,7 @@
 
 namespace qvn {
 
-PrimitiveType PrimitiveTypeOf(std::string_view line) {
+PrimitiveType LinePrimitiveType(std::string_view line) {
   if (ContainsKey(line, "BEGIN_PRIMITIVE 0")) return PrimitiveType::List;
   if (ContainsKey(line, "BEGIN_PRIMITIVE 1")) return PrimitiveType::Strip;
   if (ContainsKey(line, "BEGIN_PRIMITIVE 2")) return PrimitiveType::Fan;

@@ -17,7 +17,7 @@ namespace qvn {
 enum class PrimitiveType { None = -1, List = 0, Strip = 1, Fan = 2 };
 
 // The primitive a line opens ("BEGIN_PRIMITIVE 0", "1" or "2", letter case ignored), or None.
-PrimitiveType PrimitiveTypeOf(std::string_view line);
+PrimitiveType LinePrimitiveType(std::string_view line);
 
 // True when line i ends the primitive; a line at or past the end of the text counts as one.
 inline bool EndsPrimitive(const DSFLines& lines, std::size_t i) {
@@ -105,7 +105,7 @@ void WalkDSFTriangles(const DSFLines& lines, bool coverWater, Visitor& visitor) 
         while (!EndsPatch(lines, c)) ++c;
         vertexCursor = c + 1;
       }
-    } else if (const PrimitiveType type = PrimitiveTypeOf(line); type != PrimitiveType::None) {
+    } else if (const PrimitiveType type = LinePrimitiveType(line); type != PrimitiveType::None) {
       vertexCursor = WalkPrimitive(lines, type, vertexCursor, [&](std::size_t a, std::size_t b,
                                                                   std::size_t c, std::size_t indexLine) {
         visitor.Triangle(a, b, c, indexLine);
