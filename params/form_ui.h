@@ -1,10 +1,14 @@
 #pragma once
 // What the window's own commands need from the window: dialogs, message boxes and the
 // log. The main window implements it; tests answer it.
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace qvn {
+
+// Appends a line to the message log; also shows it as status when asked.
+using LogLineFn = std::function<void(const std::string& text, bool showAsStatus)>;
 
 class FormUi {
  public:

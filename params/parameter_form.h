@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "params/form_ui.h"
 #include "params/job_parameters.h"
+#include "params/run_flags.h"
 
 namespace qvn {
 
@@ -23,6 +25,7 @@ struct ParameterForm {
   std::function<void()> onUseOverlaysChange;
 
   // Setters run the change handlers exactly when the value actually changes.
+  // A list setter ignores a text that is none of the list's items.
   void SetMethod(const std::string& item);
   void SetImageryLatitude(const std::string& item);
   void SetLITonly(bool checked);
@@ -30,6 +33,20 @@ struct ParameterForm {
   void SetCoverWater(bool checked);
   void SetLITtextures(bool checked);
   void SetNewBlock(bool checked);
+  // Sets an edit field, or a list to one of its items (Method and ImageryLatitude run
+  // their handler as above); false when field is a list and text none of its items.
+  bool SetField(std::string JobParameters::*field, const std::string& text);
+
+ private:
+  void MethodChange();
+  void Changed();
 };
+
+// Brings every field but LITonly back to its reset value, in the order that lets the
+// change handlers run; logs "Resetting form" and "Form reset".
+void ResetForm(ParameterForm& form, FormUi& ui);
+
+// Sets UseOverlaysFlag (and with it OverlayDigit) from the form's Use Overlays box.
+void UpdateOverlayFlag(const ParameterForm& form, RunFlags& flags);
 
 }  // namespace qvn
