@@ -97,31 +97,28 @@ std::string GetDSFInfo(const Run& run, const std::string& kind, double lon, doub
   const std::string folder = FormatTileLat(FloorToTen(tileLat)) + FormatTileLon(FloorToTen(tileLon));
   const std::string tile = FormatTileLat(tileLat) + FormatTileLon(tileLon);
 
-  std::string path;
-  if (version == 10 || version == 11) {
-    const std::string base = xplane + "/" + terrain;
-    std::vector<std::string> folders = {base, base + "/" + folder};
-    if (version == 10) {
-      for (const char* extra : {"Bug Fixes", "Extra Islands", "Recuts 1030"})
-        folders.push_back(base + "/" + extra + "/" + "Earth nav data" + "/" + folder);
-    }
-    path = SearchTile(tile + ".dsf", folders, currentDir);
-    if (!path.empty()) {
-      path.resize(path.size() - 4);  // the caller appends ".dsf"
-    } else {
-      const char* global = version == 11 ? "\\X-Plane 11 Global Scenery\\Earth nav data\\"
-                                         : "\\X-Plane 10 Global Scenery\\Earth nav data\\";
-      path = xplane + "\\" + terrain + global + folder + "\\" + tile;
-    }
-  } else {
-    path = xplane + "\\" + terrain + "\\" + folder + "\\" + tile;
-  }
-
-  if (kind == "path" || kind == "newblock") return HostPath(path);
   if (kind == "folder") return folder;
   if (kind == "overlay" && version == 9)
     return HostPath(xplane + "/" + overlayTerrain + "/" + folder + "/" + tile);
-  return tile;
+  if (kind != "path" && kind != "newblock") return tile;
+
+  if (version != 10 && version != 11)
+    return HostPath(xplane + "\\" + terrain + "\\" + folder + "\\" + tile);
+
+  const std::string base = xplane + "/" + terrain;
+  std::vector<std::string> folders = {base, base + "/" + folder};
+  if (version == 10) {
+    for (const char* extra : {"Bug Fixes", "Extra Islands", "Recuts 1030"})
+      folders.push_back(base + "/" + extra + "/" + "Earth nav data" + "/" + folder);
+  }
+  std::string found = SearchTile(tile + ".dsf", folders, currentDir);
+  if (!found.empty()) {
+    found.resize(found.size() - 4);  // the caller appends ".dsf"
+    return HostPath(found);
+  }
+  const char* global = version == 11 ? "\\X-Plane 11 Global Scenery\\Earth nav data\\"
+                                     : "\\X-Plane 10 Global Scenery\\Earth nav data\\";
+  return HostPath(xplane + "\\" + terrain + global + folder + "\\" + tile);
 }
 
 }  // namespace qvn
