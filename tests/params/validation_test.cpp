@@ -1,0 +1,131 @@
+#include "params/validation.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "form_test_support.h"
+
+namespace qvn {
+namespace {
+
+using testing::FakeFormUi;
+using testing::LoggedLine;
+using testing::TempDir;
+
+const std::string Empty =
+    "One or more of the fields is empty, please complete the form before attempting to the generate the scenery "
+    "files.";
+const std::string NotSelected =
+    "You have not selected at least one of the program paths.  Please select the correct path using the "
+    "Quorvane/Paths menu.";
+const std::string Blank =
+    "You have left a path blank in the input file.  Please select the correct path using the buttons above.";
+const std::string Longitudes = "Your longitudes are incorrectly input.  Please correct them and try again.";
+const std::string Latitudes = "Your latitudes are incorrectly input.  Please correct them and try again.";
+const std::string Counts =
+    "One of the \"number of images\" fields is invalid, please correct the values in these fields and try again.";
+const std::string Comma = "You must use a period (\".\") for decimation, not a comma (\",\").";
+const std::string BadPath = "One of your paths is set incorrectly.  Check them and try again.";
+const std::string BadName(SceneryNameMessage);
+
+class ValidationTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  JobParameters params;
+  ToolPaths paths;
+
+  void SetUp() override {
+    params.Scenery = "Tupelo";
+    params.LonImages = "2";
+    params.LatImages = "2";
+    params.LonWest = "-88.5";
+    params.LonEast = "-88.25";
+    params.LatSouth = "33.5";
+    params.LatNorth = "33.75";
+    std::filesystem::create_directory(dir.path() / "X-Plane 11");
+    std::ofstream(dir.path() / "DSFTool") << "tool";
+    std::ofstream(dir.path() / "7za") << "7z";
+    paths = {dir.File("X-Plane 11"), dir.File("DSFTool"), dir.File("7za")};
+  }
+};
+
+TEST_F(ValidationTest, ValidParametersPassWithNothingLogged) {
+  FakeFormUi ui;
+  EXPECT_TRUE(ValidateFields(params, paths, ui.LogFn()));
+  EXPECT_TRUE(ui.log.empty());
+  params.LonEast = params.LonWest;  // equal edges pass rules 4 and 5
+  params.LatNorth = params.LatSouth;
+  params.XImageStart = "";  // start numbers are not validated
+  params.YImageStart = "x";
+  params.Version = "8";
+  paths.DSFToolPath = dir.File("X-Plane 11");  // a folder passes the existence test of a program
+  EXPECT_TRUE(ValidateFields(params, paths, ui.LogFn()));
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(ValidationTest, FirstFailingRuleIsLoggedAsStatus) {
+  using Edit = std::function<void(JobParameters&, ToolPaths&)>;
+  struct Case {
+    const char* name;
+    Edit edit;
+    const std::string& message;
+  } cases[] = {
+      {"empty scenery", [](auto& p, auto&) { p.Scenery = ""; }, Empty},
+      {"empty far LOD", [](auto& p, auto&) { p.FarLOD = ""; }, Empty},
+      {"empty field before bad paths", [](auto& p, auto& t) { p.LatNorth = "", t.XPlanePath = "Not Found"; }, Empty},
+      {"blank is not empty", [](auto& p, auto&) { p.Scenery = " "; }, {}},
+      {"scenery with slash", [](auto& p, auto&) { p.Scenery = "a/b"; }, BadName},
+      {"scenery with backslash", [](auto& p, auto&) { p.Scenery = "..\\x"; }, BadName},
+      {"scenery dot dot", [](auto& p, auto&) { p.Scenery = ".."; }, BadName},
+      {"scenery dot", [](auto& p, auto&) { p.Scenery = "."; }, BadName},
+      {"scenery with tab", [](auto& p, auto&) { p.Scenery = "a\tb"; }, BadName},
+      {"scenery name before path rules", [](auto& p, auto& t) { p.Scenery = "/", t.DSFToolPath = ""; }, BadName},
+      {"dotted scenery name", [](auto& p, auto&) { p.Scenery = "..a.b"; }, {}},
+      {"X-Plane not found", [](auto&, auto& t) { t.XPlanePath = "Not Found"; }, NotSelected},
+      {"DSFTool not found", [](auto&, auto& t) { t.DSFToolPath = "Not Found"; }, NotSelected},
+      {"7-Zip not found, v10", [](auto& p, auto& t) { p.Version = "10", t.SevenZipPath = "Not Found"; },
+       NotSelected},
+      {"not found before blank", [](auto&, auto& t) { t.XPlanePath = "", t.DSFToolPath = "Not Found"; },
+       NotSelected},
+      {"X-Plane blank", [](auto&, auto& t) { t.XPlanePath = ""; }, Blank},
+      {"7-Zip blank, v11", [](auto&, auto& t) { t.SevenZipPath = ""; }, Blank},
+      {"7-Zip blank, v9: rule 8", [](auto& p, auto& t) { p.Version = "9", t.SevenZipPath = ""; }, BadPath},
+      {"7-Zip not found, v8: rule 8", [](auto& p, auto& t) { p.Version = "8", t.SevenZipPath = "Not Found"; },
+       BadPath},
+      {"east of west", [](auto& p, auto&) { p.LonEast = "-88.6"; }, Longitudes},
+      {"south of north", [](auto& p, auto&) { p.LatNorth = "33.4"; }, Latitudes},
+      {"comma reads 0 before comma rule", [](auto& p, auto&) { p.LatNorth = "33,9"; }, Latitudes},
+      {"comma rule", [](auto& p, auto&) { p.LatNorth = "33,9", p.LatSouth = "-5"; }, Comma},
+      {"comma in LOD", [](auto& p, auto&) { p.NearLOD = "0,0"; }, Comma},
+      {"count 1.5", [](auto& p, auto&) { p.LonImages = "1.5"; }, Counts},
+      {"count 0", [](auto& p, auto&) { p.LatImages = "0"; }, Counts},
+      {"count -2", [](auto& p, auto&) { p.LonImages = "-2"; }, Counts},
+      {"count 2x", [](auto& p, auto&) { p.LonImages = "2x"; }, Counts},
+      {"count beyond 32 bits", [](auto& p, auto&) { p.LonImages = "2147483648"; }, Counts},
+      {"count at 32-bit limit", [](auto& p, auto&) { p.LonImages = "2147483647"; }, {}},
+      {"count with blanks and sign", [](auto& p, auto&) { p.LonImages = "  +3"; }, {}},
+      {"count before comma", [](auto& p, auto&) { p.LonImages = "0", p.FarLOD = "1,0"; }, Counts},
+      {"missing DSFTool", [](auto&, auto& t) { t.DSFToolPath += "x"; }, BadPath},
+      {"missing 7-Zip", [](auto&, auto& t) { t.SevenZipPath += "x"; }, BadPath},
+      {"X-Plane path is a file", [](auto&, auto& t) { t.XPlanePath = t.DSFToolPath; }, BadPath},
+  };
+  for (const Case& c : cases) {
+    JobParameters p = params;
+    ToolPaths t = paths;
+    c.edit(p, t);
+    FakeFormUi ui;
+    const bool ok = ValidateFields(p, t, ui.LogFn());
+    if (c.message.empty()) {
+      EXPECT_TRUE(ok) << c.name;
+      EXPECT_TRUE(ui.log.empty()) << c.name;
+    } else {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_EQ(ui.log, (std::vector<LoggedLine>{{c.message, true}})) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvn
