@@ -1,0 +1,137 @@
+#include "mesh/triangle_finding.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "mesh/debug_files.h"
+#include "mesh/dsf_words.h"
+#include "mesh/mesh_tables.h"
+#include "mesh/region_codes.h"
+#include "mesh/segment_tests.h"
+#include "mesh/triangle_walker.h"
+#include "params/num_text.h"
+#include "params/run.h"
+
+namespace qvn {
+namespace {
+
+// Words 1 to 6 of a vertex line in one pass, split as DSFWord splits them.
+std::array<std::string_view, 6> VertexWords(std::string_view line) {
+  std::array<std::string_view, 6> words{};
+  std::size_t pos = 0;
+  const std::size_t len = line.size();
+  for (std::string_view& word : words) {
+    while (pos < len && line[pos] == ' ') ++pos;
+    if (pos >= len) break;
+    std::size_t end = pos;
+    while (end < len && line[end] != ' ') ++end;
+    word = line.substr(pos, end - pos);
+    pos = end;
+  }
+  return words;
+}
+
+class TriangleFinder {
+ public:
+  TriangleFinder(Run& run, TileMesh& tile)
+      : run_(run), tile_(tile), geo_(run.geo), lineCount_(static_cast<std::int64_t>(tile.Lines.size())) {
+    divisor_ = (lineCount_ - 1) / 100;
+    if (divisor_ < 1) divisor_ = 1;
+  }
+
+  void TerrainDef(std::size_t line) {
+    ++tile_.TerrainDefCount;
+    tile_.TerrainDefEndLine = static_cast<std::int32_t>(line);
+  }
+
+  void LineCursor(std::size_t cursor) {
+    const std::int64_t p = static_cast<std::int64_t>(cursor) / divisor_;
+    if (p > lastPosition_) {
+      lastPosition_ = p;
+      run_.host.SetProgress(static_cast<int>(p), 99, 1);
+    }
+  }
+
+  void Triangle(std::size_t a, std::size_t b, std::size_t c, std::size_t indexLine) {
+    const std::size_t vertexLines[3] = {a, b, c};
+    std::array<std::string_view, 6> words[3];
+    double lon[3], lat[3];
+    int code[3];
+    for (int v = 0; v < 3; ++v) {
+      words[v] = VertexWords(tile_.Lines[vertexLines[v]]);
+      lon[v] = ParseNum(words[v][1]);
+      lat[v] = ParseNum(words[v][2]);
+      code[v] = RegionCode(lon[v], lat[v], geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+    }
+    bool inside = code[0] == InsideCode && code[1] == InsideCode && code[2] == InsideCode;
+    if (!inside) inside = ClassifyTriangle(code[0], code[1], code[2]) > 0;
+    const bool crossing =
+        !inside && TriangleCrossesRect(lon[0], lat[0], lon[1], lat[1], lon[2], lat[2], geo_.AreaWest,
+                                       geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+    if (!inside && !crossing) return;
+
+    BadEdgeTriangle rows;
+    for (int v = 0; v < 3; ++v) {
+      PointRow& row = rows[v];
+      row[Lon] = MeshText::Computed(lon[v]);
+      row[Lat] = MeshText::Computed(lat[v]);
+      row[Elevation] = MeshText::Word(words[v][3]);
+      row[NormalX] = MeshText::Word(words[v][4]);
+      row[NormalZ] = MeshText::Word(words[v][5]);
+    }
+    tile_.PointIndex.push_back(static_cast<std::int64_t>(indexLine));
+    tile_.PlanePoints.insert(tile_.PlanePoints.end(), rows.begin(), rows.end());
+    if (crossing) {
+      tile_.BadEdgeIndex.push_back(static_cast<std::int64_t>(indexLine));
+      tile_.BadEdgeTris.push_back(rows);
+    }
+  }
+
+ private:
+  Run& run_;
+  TileMesh& tile_;
+  const RunGeometry& geo_;
+  std::int64_t lineCount_;
+  std::int64_t divisor_;
+  std::int64_t lastPosition_ = 0;
+};
+
+void WriteFindingDebugFiles(const Run& run, const TileMesh& tile) {
+  DebugFile pointIndex(run, "dbg_pointindex");
+  for (std::int64_t line : tile.PointIndex) pointIndex.NumberLine(line);
+  pointIndex.Close();
+
+  DebugFile planePoints(run, "dbg_planepoints");
+  for (const PointRow& row : tile.PlanePoints) planePoints.JoinedLine(row, Lon, 5);
+  planePoints.Close();
+
+  DebugFile bepIndex(run, "dbg_bepindex");
+  for (std::int64_t line : tile.BadEdgeIndex) bepIndex.NumberLine(line);
+  bepIndex.Close();
+
+  DebugFile badEdgePoints(run, "dbg_badedgepoints");
+  for (const BadEdgeTriangle& tri : tile.BadEdgeTris)
+    for (const PointRow& row : tri) badEdgePoints.JoinedLine(row, Lon, 5);
+  badEdgePoints.Close();
+}
+
+}  // namespace
+
+void FindTrianglesInLines(Run& run, TileMesh& tile) {
+  tile.PointIndex.clear();
+  tile.BadEdgeIndex.clear();
+  tile.TerrainDefCount = 0;
+  tile.TerrainDefEndLine = 0;
+  run.Log("Finding triangles within DSF " + run.DSFNumber(), true);
+  run.host.SetProgress(0, 99, 1);
+
+  TriangleFinder finder(run, tile);
+  WalkDSFTriangles(tile.Lines, run.params.CoverWater, finder);
+
+  ++tile.TerrainDefCount;
+  ++tile.TerrainDefEndLine;
+  if (run.flags.DebugOutput) WriteFindingDebugFiles(run, tile);
+}
+
+}  // namespace qvn
