@@ -1,10 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/startup.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Quorvane");
-  window.show();
-  return app.exec();
-}
+int main(int argc, char* argv[]) { return qvn::app::MainProgram(argc, argv); }

@@ -1,1 +1,0 @@
-// The application library; the windows land here.
