@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/msg_window.h"
 #include "app/paths_window.h"
+#include "app/run_drivers.h"
 #include "app/ui_dialogs.h"
 #include "app/worker_thread.h"
 #include "app/window_look.h"
@@ -23,14 +24,11 @@
 #include "params/run_error.h"
 #include "params/validation.h"
 #include "params/version.h"
-#include "xplane/xplane_run.h"
 
 namespace qvn::app {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-void AC3DNotAvailable(Run&) { throw RunError("The AC3D run is not available in this version of Quorvane."); }
 
 }  // namespace
 
@@ -41,8 +39,8 @@ TfrmMain::TfrmMain(ShellConfig config) : config_(std::move(config)) {
     ownDialogs_ = std::make_unique<QtDialogs>();
     dialogs_ = ownDialogs_.get();
   }
-  if (!config_.xplaneDriver) config_.xplaneDriver = [](Run& run) { GenerateXPlaneFiles(run); };
-  if (!config_.ac3dDriver) config_.ac3dDriver = AC3DNotAvailable;
+  if (!config_.xplaneDriver) config_.xplaneDriver = XPlaneRunDriver();
+  if (!config_.ac3dDriver) config_.ac3dDriver = AC3DRunDriver();
   if (!config_.quit) config_.quit = [] { QCoreApplication::quit(); };
 
   setObjectName("frmMain");
@@ -87,7 +85,7 @@ void TfrmMain::FormCreate() {
   if (flags_.DebugOutput) caption += " - DEBUG";
   setWindowTitle(caption);
   batchOptionGiven_ = args.Present("b") || args.Present("batch");
-  pathsFileName_ = PathsFileName(config_.programDir).string();
+  pathsFileName_ = qvn::PathsFileName(config_.programDir).string();
   Guarded([this] { ReadPathsFile(pathsFileName_, paths_); });
   txtXPlanePath_->setText(Q(paths_.XPlanePath));
   btnReadInput_->setFocus();

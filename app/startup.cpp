@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTimer>
 
 #include <cfenv>
 
@@ -27,6 +29,14 @@ int MainProgram(int argc, char* argv[]) {
 
   TfrmMain frmMain(std::move(config));
   frmMain.show();
+  // tools/screenshot.sh: save what the screen shows once the window is up, then end.
+  const QString shotFile = qEnvironmentVariable("QVN_SCREENSHOT");
+  if (!shotFile.isEmpty()) {
+    QTimer::singleShot(1500, &frmMain, [&frmMain, shotFile] {
+      frmMain.screen()->grabWindow(0).save(shotFile);
+      QCoreApplication::quit();
+    });
+  }
   return app.exec();
 }
 
