@@ -1,5 +1,5 @@
 #pragma once
-// A run wired to a host that records its log lines, over a fresh temporary folder.
+// A run wired to a recording host, and a fresh temporary folder per test.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -10,27 +10,11 @@
 #include "params/run.h"
 #include "params/run_flags.h"
 #include "params/run_host.h"
+#include "support/recording_host.h"
 
 namespace qvn::testing {
 
-struct LoggedLine {
-  std::string text;
-  bool status;
-  bool operator==(const LoggedLine&) const = default;
-};
-
-class LogRecorder : public RunHost {
- public:
-  void LogLine(const std::string& text, bool showAsStatus) override {
-    lines.push_back({text, showAsStatus});
-  }
-  void SetProgress(int, int, int) override {}
-  void StepProgress() override {}
-  bool RunValidation(JobParameters&, ToolPaths&) override { return true; }
-  void LoadBatchJob(const std::string&) override {}
-
-  std::vector<LoggedLine> lines;
-};
+using LoggedLine = qvn::test::LoggedLine;
 
 // A fresh folder under the system's temporary folder, removed when the test ends.
 class TempFolder {
@@ -52,7 +36,7 @@ class TempFolder {
 };
 
 struct RecordedRun {
-  LogRecorder host;
+  qvn::test::RecordingHost host;
   RunFlags flags;
   Run run{host, flags};
 };

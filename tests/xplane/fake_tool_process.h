@@ -1,0 +1,37 @@
+#pragma once
+// A ToolProcess that runs nothing: it records each command line, keeps a copy of the
+// text file handed to "-text2dsf" and answers a set exit status.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "params/text_file.h"
+#include "xplane/tool_process.h"
+
+namespace qvn::testing {
+
+struct FakeToolLog {
+  std::vector<std::vector<std::string>> commands;
+  std::vector<std::string> texts;  // the text files as they stood when the tool ran
+  int exitStatus = 0;
+  int released = 0;
+};
+
+class FakeToolProcess : public ToolProcess {
+ public:
+  explicit FakeToolProcess(FakeToolLog& log) : log_(log) {}
+  ~FakeToolProcess() override { ++log_.released; }
+  void SetCommandLine(std::vector<std::string> argv) override { argv_ = std::move(argv); }
+  void Execute() override {
+    log_.commands.push_back(argv_);
+    if (argv_.size() == 4 && argv_[1] == "-text2dsf") log_.texts.push_back(ReadWholeFile(argv_[2]));
+  }
+  int ExitStatus() const override { return log_.exitStatus; }
+  std::string CommandLineText() const override { return {}; }
+
+ private:
+  FakeToolLog& log_;
+  std::vector<std::string> argv_;
+};
+
+}  // namespace qvn::testing
