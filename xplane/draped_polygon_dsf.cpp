@@ -10,6 +10,7 @@
 #include "params/text_file.h"
 #include "xplane/image_names.h"
 #include "xplane/scenery_folders.h"
+#include "xplane/tool_commands.h"
 #include "xplane/tool_process.h"
 
 namespace qvn {
@@ -98,11 +99,6 @@ std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath) {
   }
   text += "# Result code: 0\n";
   return text;
-}
-
-std::vector<std::string> TextToDSFCommand(const std::string& dsfTool, const std::string& textPath,
-                                          const std::string& dsfPath) {
-  return {dsfTool, "-text2dsf", textPath, dsfPath};
 }
 
 void WriteDrapedPolygonDSF(Run& run) {

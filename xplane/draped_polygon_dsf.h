@@ -1,7 +1,6 @@
 #pragma once
 // The draped-polygon (overlay) DSF of one tile of a method-2 run.
 #include <string>
-#include <vector>
 
 namespace qvn {
 
@@ -9,9 +8,6 @@ struct Run;
 
 // The DSF text of tile DSFIndex, whose own path textPath names in its comment line.
 std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath);
-// DSFTool's argument vector that turns a DSF text into a DSF.
-std::vector<std::string> TextToDSFCommand(const std::string& dsfTool, const std::string& textPath,
-                                          const std::string& dsfPath);
 // Writes tile DSFIndex's overlay DSF through DSFTool; the text never stays. A failed
 // conversion is logged and raises RunError.
 void WriteDrapedPolygonDSF(Run& run);
