@@ -9,6 +9,7 @@
 #include "mesh/mesh_tables.h"
 #include "mesh/region_codes.h"
 #include "mesh/segment_tests.h"
+#include "mesh/source_dsf.h"
 #include "mesh/triangle_walker.h"
 #include "params/num_text.h"
 #include "params/run.h"
@@ -40,10 +41,7 @@ class TriangleFinder {
     if (divisor_ < 1) divisor_ = 1;
   }
 
-  void TerrainDef(std::size_t line) {
-    ++tile_.TerrainDefCount;
-    tile_.TerrainDefEndLine = static_cast<std::int32_t>(line);
-  }
+  void TerrainDef(std::size_t line) { CountTerrainDef(tile_, line); }
 
   void LineCursor(std::size_t cursor) {
     const std::int64_t p = static_cast<std::int64_t>(cursor) / divisor_;
@@ -118,19 +116,22 @@ void WriteFindingDebugFiles(const Run& run, const TileMesh& tile) {
 
 }  // namespace
 
+void FindTrianglesInDSF(Run& run, TileMesh& tile) {
+  ReadSourceDSF(run, tile);
+  FindTrianglesInLines(run, tile);
+}
+
 void FindTrianglesInLines(Run& run, TileMesh& tile) {
   tile.PointIndex.clear();
   tile.BadEdgeIndex.clear();
-  tile.TerrainDefCount = 0;
-  tile.TerrainDefEndLine = 0;
+  StartTerrainDefCount(tile);
   run.Log("Finding triangles within DSF " + run.DSFNumber(), true);
   run.host.SetProgress(0, 99, 1);
 
   TriangleFinder finder(run, tile);
   WalkDSFTriangles(tile.Lines, run.params.CoverWater, finder);
 
-  ++tile.TerrainDefCount;
-  ++tile.TerrainDefEndLine;
+  FinishTerrainDefCount(tile);
   if (run.flags.DebugOutput) WriteFindingDebugFiles(run, tile);
 }
 

@@ -11,13 +11,16 @@
 
 #include "mesh/dsf_lines.h"
 #include "mesh/dsf_words.h"
+#include "mesh/source_dsf.h"
 
 namespace qvn {
 
 enum class PrimitiveType { None = -1, List = 0, Strip = 1, Fan = 2 };
 
 // The primitive a line opens ("BEGIN_PRIMITIVE 0", "1" or "2", letter case ignored), or None.
-PrimitiveType LinePrimitiveType(std::string_view line);
+inline PrimitiveType LinePrimitiveType(std::string_view line) {
+  return static_cast<PrimitiveType>(PrimitiveTypeOf(line));
+}
 
 // True when line i ends the primitive; a line at or past the end of the text counts as one.
 inline bool EndsPrimitive(const DSFLines& lines, std::size_t i) {
@@ -95,11 +98,11 @@ void WalkDSFTriangles(const DSFLines& lines, bool coverWater, Visitor& visitor) 
   while (lineCursor < n) {
     std::size_t vertexCursor = lineCursor + 1;
     const std::string_view line = lines[lineCursor];
-    if (ContainsKey(line, "TERRAIN_DEF")) {
+    if (IsTerrainDefLine(line)) {
       visitor.TerrainDef(lineCursor);
     } else if (ContainsKey(line, "BEGIN_PATCH")) {
-      const bool overlay = DSFWord(line, 5) == "2";
-      const bool water = DSFWord(line, 2) == "0";
+      const bool overlay = PatchFlagsWord(line) == "2";
+      const bool water = PatchTerrainIndex(line) == "0";
       if (overlay || (water && !coverWater)) {
         std::size_t c = lineCursor + 1;
         while (!EndsPatch(lines, c)) ++c;
