@@ -22,19 +22,6 @@ bool OnDecimalGrid(double v, std::int64_t& k) {
   return true;
 }
 
-// Whether the triangle has no area: its vertices coincide or lie on one line. Decided
-// exactly for coordinates read from mesh texts, by the plain cross product otherwise.
-bool HasZeroArea(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-  std::int64_t k[6];
-  if (OnDecimalGrid(a.lon, k[0]) && OnDecimalGrid(a.lat, k[1]) && OnDecimalGrid(b.lon, k[2]) &&
-      OnDecimalGrid(b.lat, k[3]) && OnDecimalGrid(c.lon, k[4]) && OnDecimalGrid(c.lat, k[5])) {
-    const __int128 cross = static_cast<__int128>(k[2] - k[0]) * (k[5] - k[1]) -
-                           static_cast<__int128>(k[3] - k[1]) * (k[4] - k[0]);
-    return cross == 0;
-  }
-  return (b.lon - a.lon) * (c.lat - a.lat) - (b.lat - a.lat) * (c.lon - a.lon) == 0;
-}
-
 PolygonPoint PointOf(const ClipVertex& v) {
   return PolygonPoint{v.lon, v.lat, v.elevation, v.normalX, v.normalZ, 0, 0};
 }
@@ -78,13 +65,26 @@ void CompletePoints(ClipPolygon& list, const ClipVertex& v1, const ClipVertex& v
 
 }  // namespace
 
+bool TriangleHasNoArea(double x1, double y1, double x2, double y2, double x3, double y3) {
+  // Mesh coordinates are 9-decimal texts: on that grid the cross product is exact in
+  // integers, where the rounded one may miss three points on one line.
+  std::int64_t k[6];
+  if (OnDecimalGrid(x1, k[0]) && OnDecimalGrid(y1, k[1]) && OnDecimalGrid(x2, k[2]) &&
+      OnDecimalGrid(y2, k[3]) && OnDecimalGrid(x3, k[4]) && OnDecimalGrid(y3, k[5])) {
+    const __int128 cross = static_cast<__int128>(k[2] - k[0]) * (k[5] - k[1]) -
+                           static_cast<__int128>(k[3] - k[1]) * (k[4] - k[0]);
+    return cross == 0;
+  }
+  return (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1) == 0;
+}
+
 ClipPolygon ClipTriangleByRect(int c1, int c2, int c3, const ClipVertex& v1, const ClipVertex& v2,
                                const ClipVertex& v3, double west, double east, double south,
                                double north, bool insidePart, bool missingHeightRules) {
   ClipPolygon list;
   // A triangle without area would, by the sign test, contain every corner on its line
   // (or, with coinciding vertices, every corner): it has no inside part and stays whole.
-  if (HasZeroArea(v1, v2, v3)) {
+  if (TriangleHasNoArea(v1.lon, v1.lat, v2.lon, v2.lat, v3.lon, v3.lat)) {
     if (insidePart) return list;
     list.push_back(PointOf(v1));
     list.push_back(PointOf(v2));

@@ -59,9 +59,14 @@ class ClipPolygon {
   int size_ = 0;
 };
 
+// Whether the triangle (x1, y1), (x2, y2), (x3, y3) has no area: its vertices coincide or
+// lie on one line, decided exactly for coordinates read from mesh texts.
+bool TriangleHasNoArea(double x1, double y1, double x2, double y2, double x3, double y3);
+
 // The part of the triangle inside the closed rectangle, sorted for fanning (insidePart),
 // or its outside vertices, crossings and covered corners in that order; NothingLeft()
-// when fewer than three points remain. c1..c3 are the vertices' RegionCodes against the
+// when fewer than three points remain. A triangle without area has no inside part and
+// is its own outside part. c1..c3 are the vertices' RegionCodes against the
 // rectangle; missingHeightRules as for PointElevation.
 ClipPolygon ClipTriangleByRect(int c1, int c2, int c3, const ClipVertex& v1, const ClipVertex& v2,
                                const ClipVertex& v3, double west, double east, double south,

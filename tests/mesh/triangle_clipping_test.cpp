@@ -204,3 +204,21 @@ TEST(SortPolygonPoints, TiesAndPointsOnTheFirstPoint) {
 
 }  // namespace
 }  // namespace qvn
+
+namespace qvn {
+namespace {
+
+TEST(TriangleHasNoArea, ExactOnTheNineDecimalGrid) {
+  EXPECT_TRUE(TriangleHasNoArea(0.1, -0.3, 0.4, 0.6, 0.7, 1.5));
+  EXPECT_TRUE(TriangleHasNoArea(2, 3, 2, 3, 2, 3));
+  EXPECT_TRUE(TriangleHasNoArea(-88.123456789, 40, -88.123456789, 41, -88.123456789, 40.5));
+  // One grid step off the line is a real, if thin, triangle.
+  EXPECT_FALSE(TriangleHasNoArea(0.1, -0.3, 0.4, 0.600000001, 0.7, 1.5));
+  EXPECT_FALSE(TriangleHasNoArea(0, 0, 1, 0, 0.5, 0.000000001));
+  // Off the grid the plain cross product decides.
+  EXPECT_TRUE(TriangleHasNoArea(0, 0, 0.25e-10, 0.25e-10, 0.5e-10, 0.5e-10));
+  EXPECT_FALSE(TriangleHasNoArea(0, 0, 0.25e-10, 0, 0, 0.25e-10));
+}
+
+}  // namespace
+}  // namespace qvn
