@@ -1,0 +1,280 @@
+#include "xplane/xplane_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fake_tool_process.h"
+#include "mesh/mesh_tables.h"
+#include "params/run_error.h"
+#include "params/text_file.h"
+#include "run_recorder.h"
+
+namespace qvn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeToolLog;
+using testing::FakeToolProcess;
+using testing::LoggedLine;
+using testing::RecordedRun;
+using testing::TempFolder;
+
+const std::string Dashes = "-------------------------------------";
+
+TEST(XPlaneRun, ClosingLineSplitsTheElapsedTime) {
+  struct Case {
+    double start, end;
+    const char* time;
+  };
+  const Case cases[] = {
+      {1000, 1000 + 40 * 60, "0h:40m:0s"},
+      {1000, 1000 + 90 * 60 + 5, "1h:30m:5s"},
+      {1000, 1059.9, "0h:0m:59s"},
+      {86400 - 30, 86400 + 45, "0h:1m:15s"},  // 23:59:30 to 00:00:45
+      {5 * 86400, 7 * 86400 + 1, "48h:0m:1s"},
+      {1000, 990, "0h:0m:0s"},  // a clock set back during the run
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClosingLine(ElapsedSeconds(c.start, c.end), "KSTF"),
+              std::string("Done in ") + c.time + ". Place your images in \"Custom Scenery\\KSTF\\textures\"");
+  }
+}
+
+TEST(XPlaneRun, ConverterRasterLeftoversAreRecognisedByName) {
+  EXPECT_TRUE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw"));
+  EXPECT_TRUE(IsConverterRasterLeftover("+34-089.dsf.txt.sea_level.raw"));
+  EXPECT_FALSE(IsConverterRasterLeftover("photo.raw"));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.raw"));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt..raw"));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw.bak"));
+}
+
+// A run over two tiles whose steps are recorders, with a clock that moves 61 s per reading.
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run().params.Scenery = "KSTF";
+    run().params.Version = "11";
+    run().debugDir = tmp_.path();
+    steps_.prepare = [this](qvn::Run& run) {
+      run.Log("prepared");
+      run.flags.ValidationOK = validation_;
+      run.flags.AllDSFFound = allFound_;
+      run.tiles = {};
+      for (int i = 0; i < 2; ++i) {
+        run.tiles.DSFPaths.push_back((tmp_.path() / "source" / ("tile" + std::to_string(i) + ".dsf")).string());
+        run.tiles.DSFFolders.push_back("+30-090");
+        run.tiles.DSFFiles.push_back("+33-08" + std::to_string(9 - i));
+      }
+    };
+    steps_.makeToolProcess = [this] {
+      ++made_;
+      return std::make_unique<FakeToolProcess>(tools_);
+    };
+    steps_.clock = [this] { return clock_ += 61; };
+    steps_.writeTerrainDefinitions = [this](qvn::Run& run) {
+      calls_.push_back("TER");
+      run.DefinitionLines = {"TERRAIN_DEF terrain/KSTF_1_1.ter"};
+    };
+    steps_.writePolygonDefinitions = [this](qvn::Run& run) {
+      calls_.push_back("POL");
+      run.DefinitionLines = {"POLYGON_DEF polygons/KSTF_1_1.pol"};
+    };
+    steps_.writeDrapedPolygonDSF = [this](qvn::Run& run) {
+      EXPECT_NE(run.toolProcess, nullptr);
+      calls_.push_back("draped " + run.DSFNumber());
+    };
+    for (int s = 0; s < 9; ++s) {
+      steps_.meshTileSteps.push_back([this, s](qvn::Run& run, TileMesh& tile) {
+        calls_.push_back("step " + std::to_string(s + 1) + " tile " + run.DSFNumber());
+        if (s == 0) {
+          EXPECT_TRUE(tile.FinalGoodTris.empty());
+          EXPECT_TRUE(tile.Lines.empty());
+        }
+        if (s == 6) run.NormalsDebugText += "normals " + run.DSFNumber() + "\n";
+        if (s == 7) tile.FinalGoodTris.push_back(ImageMarkerRow(0, 0));
+        if (cancelAfter_ == static_cast<int>(calls_.size())) run.flags.CancelRequested = true;
+        if (failAt_ == static_cast<int>(calls_.size())) throw RunError("step failed");
+      });
+    }
+  }
+
+  qvn::Run& run() { return r_.run; }
+  std::vector<std::string> Texts() const { return r_.host.Texts(); }
+
+  TempFolder tmp_;
+  RecordedRun r_;
+  XPlaneRunSteps steps_;
+  FakeToolLog tools_;
+  int made_ = 0;
+  double clock_ = 0;
+  bool validation_ = true, allFound_ = true;
+  int cancelAfter_ = -1, failAt_ = -1;
+  std::vector<std::string> calls_;
+};
+
+TEST_F(DriverTest, Method2RunsEveryTileAndClosesWithTheElapsedTime) {
+  run().params.Method = "(2) Draped Poly";
+
+  GenerateXPlaneFiles(run(), steps_);
+
+  const std::vector<std::string> calls = {"POL", "draped 1", "draped 2"};
+  EXPECT_EQ(calls_, calls);
+  const std::vector<LoggedLine> log = {
+      {"prepared", false},
+      {Dashes, false},
+      {"Generating X-Plane files via Method 2", true},
+      {"Done in 0h:1m:1s. Place your images in \"Custom Scenery\\KSTF\\textures\"", true},
+      {Dashes, false},
+  };
+  EXPECT_EQ(r_.host.lines, log);
+  EXPECT_EQ(made_, 1);
+  EXPECT_EQ(tools_.released, 1);
+  EXPECT_EQ(run().toolProcess, nullptr);
+  EXPECT_TRUE(run().DefinitionLines.empty());
+}
+
+TEST_F(DriverTest, CancelDuringMethod2IsNotSeenAndTheRunCloses) {
+  run().params.Method = "(2) Draped Poly";
+  run().flags.CancelRequested = true;
+
+  GenerateXPlaneFiles(run(), steps_);
+
+  EXPECT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(Texts().back(), Dashes);
+}
+
+TEST_F(DriverTest, FailedValidationOrMissingSourceEndsQuietly) {
+  for (const bool validation : {false, true}) {
+    RecordedRun r;
+    r.run.params = run().params;
+    validation_ = validation;
+    allFound_ = !validation;
+    calls_.clear();
+    made_ = 0;
+
+    GenerateXPlaneFiles(r.run, steps_);
+
+    EXPECT_EQ(r.host.Texts(), std::vector<std::string>{"prepared"});
+    EXPECT_EQ(made_, 0);
+    EXPECT_TRUE(calls_.empty());
+  }
+}
+
+TEST_F(DriverTest, Method1RunsNineStepsPerTileAfterTheDefinitions) {
+  GenerateXPlaneFiles(run(), steps_);
+
+  ASSERT_EQ(calls_.size(), 1u + 18u);
+  EXPECT_EQ(calls_[0], "TER");
+  EXPECT_EQ(calls_[1], "step 1 tile 1");
+  EXPECT_EQ(calls_[9], "step 9 tile 1");
+  EXPECT_EQ(calls_[10], "step 1 tile 2");
+  const std::vector<std::string> log = {"prepared", Dashes, "Generating X-Plane files via Method 1",
+                                        "Done in 0h:1m:1s. Place your images in \"Custom Scenery\\KSTF\\textures\"",
+                                        Dashes};
+  EXPECT_EQ(Texts(), log);
+  EXPECT_EQ(tools_.released, 1);
+  EXPECT_TRUE(run().DefinitionLines.empty());
+  EXPECT_EQ(run().DSFIndex, 2);
+  EXPECT_FALSE(fs::exists(tmp_.path() / "dbg_triarray1.txt"));
+}
+
+TEST_F(DriverTest, CancelIsTestedBeforeEveryMethod1StepAndEndsTheRunSilently) {
+  // Cancel set during call n (0: before the run; call 1 writes the definitions): the run
+  // stops before the next tile step; the last step of the last tile has no test after it.
+  const struct {
+    int cancelAfter;
+    std::size_t calls;
+    bool closes;
+  } cases[] = {{0, 1, false}, {2, 2, false}, {3, 3, false}, {11, 11, false}, {12, 12, false}, {19, 19, true}};
+  for (const auto& c : cases) {
+    RecordedRun r;
+    r.run.params = run().params;
+    calls_.clear();
+    tools_.released = 0;
+    cancelAfter_ = c.cancelAfter;
+    r.flags.CancelRequested = c.cancelAfter == 0;
+
+    GenerateXPlaneFiles(r.run, steps_);
+
+    EXPECT_EQ(calls_.size(), c.calls) << c.cancelAfter;
+    EXPECT_EQ(r.host.Texts().back() == Dashes && r.host.Texts().size() == 5, c.closes) << c.cancelAfter;
+    EXPECT_EQ(tools_.released, 1);
+    EXPECT_EQ(r.run.toolProcess, nullptr);
+  }
+}
+
+TEST_F(DriverTest, AStepErrorUnwindsAndReleasesTheToolProcess) {
+  failAt_ = 4;
+  EXPECT_THROW(GenerateXPlaneFiles(run(), steps_), RunError);
+  EXPECT_EQ(tools_.released, 1);
+  EXPECT_EQ(run().toolProcess, nullptr);
+  EXPECT_EQ(Texts().size(), 3u);
+}
+
+TEST_F(DriverTest, DebugOutputAppendsTheNormalsTraceOfEveryTileAndEveryRun) {
+  run().flags.DebugOutput = true;
+  GenerateXPlaneFiles(run(), steps_);
+  GenerateXPlaneFiles(run(), steps_);
+  EXPECT_EQ(ReadWholeFile(tmp_.path() / "dbg_triarray1.txt"), "normals 1\nnormals 1\n");
+  EXPECT_EQ(ReadWholeFile(tmp_.path() / "dbg_triarray2.txt"), "normals 2\nnormals 2\n");
+  EXPECT_TRUE(run().NormalsDebugText.empty());
+}
+
+TEST_F(DriverTest, StaleNormalsTraceOfACancelledRunIsNotWrittenByTheNext) {
+  run().flags.DebugOutput = true;
+  run().NormalsDebugText = "left by a cancelled run\n";
+  GenerateXPlaneFiles(run(), steps_);
+  EXPECT_EQ(ReadWholeFile(tmp_.path() / "dbg_triarray1.txt"), "normals 1\n");
+}
+
+TEST_F(DriverTest, OnlyConverterRasterLeftoversBesideTheSourceDSFAreDeleted) {
+  const fs::path source = tmp_.path() / "source";
+  const std::vector<std::string> leftovers = {"tile0.dsf.txt.elevation.raw", "tile9.dsf.txt.elevation.raw"};
+  const std::vector<std::string> kept = {"photo.raw", "tile0.dsf", "notes.txt"};
+  struct Case {
+    const char* version;
+    bool debug;
+    bool deletes;
+  };
+  for (const Case& c : {Case{"11", false, true}, Case{"10", false, true}, Case{"9", false, false},
+                        Case{"11", true, false}}) {
+    fs::create_directories(source);
+    for (const auto& name : leftovers) std::ofstream(source / name) << "x";
+    for (const auto& name : kept) std::ofstream(source / name) << "x";
+    run().params.Version = c.version;
+    run().flags.DebugOutput = c.debug;
+
+    GenerateXPlaneFiles(run(), steps_);
+
+    for (const auto& name : leftovers) EXPECT_EQ(fs::exists(source / name), !c.deletes) << c.version << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(source / name)) << c.version << name;
+  }
+}
+
+TEST(XPlaneRunDefaults, Method1EndsWithAClearErrorUntilTheNewMeshWriterExists) {
+  RecordedRun r;
+  r.run.params.Scenery = "KSTF";
+  FakeToolLog tools;
+  XPlaneRunSteps steps = DefaultXPlaneRunSteps();
+  steps.prepare = [](qvn::Run& run) {
+    run.flags.ValidationOK = true;
+    run.flags.AllDSFFound = true;
+  };
+  steps.makeToolProcess = [&tools] { return std::make_unique<FakeToolProcess>(tools); };
+  try {
+    GenerateXPlaneFiles(r.run, steps);
+    ADD_FAILURE() << "a method-1 run reported success";
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "New mesh DSF writing is not available yet");
+  }
+  EXPECT_EQ(tools.released, 1);
+  EXPECT_EQ(r.host.Texts().back(), "Generating X-Plane files via Method 1");
+}
+
+}  // namespace
+}  // namespace qvn

@@ -1,0 +1,167 @@
+#include "xplane/xplane_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "mesh/mesh_tables.h"
+#include "params/num_text.h"
+#include "params/run.h"
+#include "params/run_error.h"
+#include "params/run_plan.h"
+#include "params/text_file.h"
+#include "xplane/draped_polygon_dsf.h"
+#include "xplane/polygon_definitions.h"
+#include "xplane/tool_process.h"
+
+namespace qvn {
+namespace {
+
+const char* const DashLine = "-------------------------------------";
+
+// Stands where the new-mesh writers go until they exist, so a method-1 run ends with a
+// clear failure instead of an empty package reported as done.
+void NewMeshWriterMissing(Run&) { throw RunError("New mesh DSF writing is not available yet"); }
+void NewMeshTileWriterMissing(Run& run, TileMesh&) { NewMeshWriterMissing(run); }
+
+double WallClockSeconds() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// Makes the run's process object and releases it however the run ends.
+class ToolProcessScope {
+ public:
+  ToolProcessScope(Run& run, std::unique_ptr<ToolProcess> process) : run_(run), process_(std::move(process)) {
+    run_.toolProcess = process_.get();
+  }
+  ~ToolProcessScope() { Release(); }
+  ToolProcessScope(const ToolProcessScope&) = delete;
+  ToolProcessScope& operator=(const ToolProcessScope&) = delete;
+  void Release() {
+    run_.toolProcess = nullptr;
+    process_.reset();
+  }
+
+ private:
+  Run& run_;
+  std::unique_ptr<ToolProcess> process_;
+};
+
+void AfterMeshTile(Run& run, TileMesh& tile) {
+  if (run.flags.DebugOutput) {
+    AppendFile(run.debugDir / ("dbg_triarray" + run.DSFNumber() + ".txt"), run.NormalsDebugText);
+    run.NormalsDebugText.clear();
+  }
+  if ((run.params.Version == "10" || run.params.Version == "11") && !run.flags.DebugOutput)
+    RemoveConverterRasterLeftovers(run.tiles.DSFPaths.at(static_cast<std::size_t>(run.DSFIndex)));
+  tile.ReleaseTileTables();
+}
+
+// Returns false when a cancel stopped the run.
+bool RunMethod1(Run& run, const XPlaneRunSteps& steps) {
+  run.Log(DashLine);
+  run.Log("Generating X-Plane files via Method 1", true);
+  steps.writeTerrainDefinitions(run);
+  TileMesh tile;
+  const int tileCount = static_cast<int>(run.tiles.size());
+  for (run.DSFIndex = 0; run.DSFIndex < tileCount; ++run.DSFIndex) {
+    for (const TileStep& step : steps.meshTileSteps) {
+      if (run.CancelRequested()) return false;
+      step(run, tile);
+    }
+    AfterMeshTile(run, tile);
+  }
+  run.DefinitionLines = {};
+  return true;
+}
+
+void RunMethod2(Run& run, const XPlaneRunSteps& steps) {
+  run.Log(DashLine);
+  run.Log("Generating X-Plane files via Method 2", true);
+  steps.writePolygonDefinitions(run);
+  const int tileCount = static_cast<int>(run.tiles.size());
+  for (run.DSFIndex = 0; run.DSFIndex < tileCount; ++run.DSFIndex) steps.writeDrapedPolygonDSF(run);
+  run.DefinitionLines = {};
+}
+
+}  // namespace
+
+XPlaneRunSteps DefaultXPlaneRunSteps() {
+  XPlaneRunSteps steps;
+  steps.prepare = PrepareRun;
+  steps.makeToolProcess = MakeToolProcess;
+  steps.clock = WallClockSeconds;
+  steps.writeTerrainDefinitions = NewMeshWriterMissing;  // WriteTERFiles
+  // The triangle pipeline (finding, sorting, area-edge and multi-image correction, final
+  // triangles, elevations, texture coordinates and normals) runs before the two writers.
+  steps.meshTileSteps = {
+      NewMeshTileWriterMissing,  // WriteNewDSF
+      NewMeshTileWriterMissing,  // WriteOverlayAndExclusionDSFs
+  };
+  steps.writePolygonDefinitions = WritePOLFiles;
+  steps.writeDrapedPolygonDSF = WriteDrapedPolygonDSF;
+  return steps;
+}
+
+void GenerateXPlaneFiles(Run& run) { GenerateXPlaneFiles(run, DefaultXPlaneRunSteps()); }
+
+void GenerateXPlaneFiles(Run& run, const XPlaneRunSteps& steps) {
+  // A trace left by a cancelled or failed run must not reach this run's files.
+  run.NormalsDebugText.clear();
+  steps.prepare(run);
+  if (!run.flags.AllDSFFound || !run.flags.ValidationOK) return;
+
+  const double start = steps.clock();
+  ToolProcessScope process(run, steps.makeToolProcess());
+  if (run.params.MethodNumber() == 1) {
+    if (!RunMethod1(run, steps)) return;
+  } else {
+    RunMethod2(run, steps);
+  }
+  process.Release();
+  const double end = steps.clock();
+  run.Log(ClosingLine(ElapsedSeconds(start, end), run.params.Scenery), true);
+  run.Log(DashLine);
+}
+
+long long ElapsedSeconds(double start, double end) {
+  const double elapsed = end - start;
+  if (!(elapsed >= 0)) return 0;
+  if (elapsed >= 9.0e15) return 9'000'000'000'000'000LL;  // no run lasts that long
+  return static_cast<long long>(std::floor(elapsed));
+}
+
+std::string ClosingLine(long long elapsedSeconds, const std::string& scenery) {
+  const long long hours = elapsedSeconds / 3600;
+  const long long minutes = (elapsedSeconds / 60) % 60;
+  const long long seconds = elapsedSeconds % 60;
+  return "Done in " + FmtNum(1, 0, static_cast<double>(hours)) + "h:" + FmtNum(1, 0, static_cast<double>(minutes)) +
+         "m:" + FmtNum(1, 0, static_cast<double>(seconds)) + "s. Place your images in \"Custom Scenery\\" + scenery +
+         "\\textures\"";
+}
+
+bool IsConverterRasterLeftover(const std::string& fileName) {
+  const std::string rawEnd = ".raw";
+  if (fileName.size() <= rawEnd.size() || fileName.compare(fileName.size() - rawEnd.size(), rawEnd.size(), rawEnd) != 0)
+    return false;
+  const std::string stem = fileName.substr(0, fileName.size() - rawEnd.size());
+  const std::size_t at = stem.rfind(".txt.");
+  return at != std::string::npos && at + 5 < stem.size();
+}
+
+void RemoveConverterRasterLeftovers(const std::string& sourceDSFPath) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(HostPath(sourceDSFPath)).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code fileEc;
+    if (!it->is_regular_file(fileEc)) continue;
+    if (IsConverterRasterLeftover(it->path().filename().string())) fs::remove(it->path(), fileEc);
+  }
+}
+
+}  // namespace qvn
