@@ -1,14 +1,78 @@
 #include <benchmark/benchmark.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "params/num_text.h"
 
-static void BM_FmtNum(benchmark::State& state) {
-  double v = -88.4239855;
+namespace {
+
+// Coordinates, elevations and texture coordinates as a tile holds them.
+std::vector<double> Coordinates() {
+  std::mt19937_64 rng(1);
+  std::uniform_real_distribution<double> lon(-180, 180), elevation(-50, 4000), st(0, 1);
+  std::vector<double> values;
+  for (int i = 0; i < 4096; ++i) {
+    values.push_back(lon(rng));
+    values.push_back(elevation(rng));
+    values.push_back(st(rng));
+  }
+  return values;
+}
+
+std::vector<std::string> CoordinateTexts() {
+  std::vector<std::string> texts;
+  for (double v : Coordinates()) texts.push_back(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, v));
+  // DSF words as the converter writes them.
+  for (const char* word : {"0", "2", "200", "-32768", "47.123456", "-122.5", "1.000000000"}) {
+    texts.push_back(word);
+  }
+  return texts;
+}
+
+void BM_AppendNumCoordinate(benchmark::State& state) {
+  const std::vector<double> values = Coordinates();
+  std::string line;
+  std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qvn::FmtNum(10, 9, v));
-    v += 1e-7;
+    line.clear();
+    qvn::AppendNum(line, qvn::CoordWidth, qvn::CoordDecimals, values[i++ % values.size()]);
+    benchmark::DoNotOptimize(line.data());
   }
 }
-BENCHMARK(BM_FmtNum);
+BENCHMARK(BM_AppendNumCoordinate);
+
+void BM_FmtNumCoordinate(benchmark::State& state) {
+  const std::vector<double> values = Coordinates();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, values[i++ % values.size()]));
+  }
+}
+BENCHMARK(BM_FmtNumCoordinate);
+
+void BM_FmtNumWhole(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qvn::FmtNum(1, 0, static_cast<double>(i++ % 100000)));
+  }
+}
+BENCHMARK(BM_FmtNumWhole);
+
+void BM_ParseNumCoordinate(benchmark::State& state) {
+  const std::vector<std::string> texts = CoordinateTexts();
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::ParseNum(texts[i++ % texts.size()]));
+}
+BENCHMARK(BM_ParseNumCoordinate);
+
+void BM_ParseNumLongText(benchmark::State& state) {
+  const std::string text = "12345.678901234567890123456789e-3";
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::ParseNum(text));
+}
+BENCHMARK(BM_ParseNumLongText);
+
+}  // namespace
 
 BENCHMARK_MAIN();
