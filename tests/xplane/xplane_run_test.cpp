@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -274,6 +277,139 @@ TEST(XPlaneRunDefaults, Method1EndsWithAClearErrorUntilTheNewMeshWriterExists) {
   }
   EXPECT_EQ(tools.released, 1);
   EXPECT_EQ(r.host.Texts().back(), "Generating X-Plane files via Method 1");
+}
+
+// A whole job on an X-Plane folder tree, with the DSFTool stand-in as the converter.
+const fs::path Golden = fs::path(QVN_FIXTURES_DIR) / "xplane" / "draped_run";
+
+// Sets an environment variable for the test's lifetime: the converter inherits it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+  ~ScopedEnv() { ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::vector<std::string> FilesUnder(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Three images of a quarter degree from 88.375 W: the middle one crosses into the next tile.
+void DrapedPolygonJob(qvn::test::RecordingHost& host, const fs::path& xplane) {
+  JobParameters& p = host.params;
+  p.Scenery = "KSTF";
+  p.LonImages = "3";
+  p.LatImages = "1";
+  p.LonWest = "-88.375";
+  p.LonEast = "-87.625";
+  p.LatSouth = "33.5";
+  p.LatNorth = "33.75";
+  p.ImageType = "PNG";
+  p.ImageSize = "2048";
+  p.Version = "11";
+  p.Method = "(2) Draped Poly";
+  p.LITtextures = true;
+  host.paths.XPlanePath = xplane.string();
+  host.paths.DSFToolPath = QVN_DSFTOOL_STANDIN;
+}
+
+TEST(XPlaneRunPackage, Method2JobWritesTheWholePackageThroughTheConverter) {
+  if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
+  TempFolder tmp;
+  const fs::path xplane = tmp.path() / "X-Plane 11";
+  fs::create_directories(xplane / "Custom Scenery");
+  fs::create_directories(xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data");
+  fs::create_directories(tmp.path() / "captured");
+  ScopedEnv log("QVN_DSFTOOL_LOG", (tmp.path() / "dsftool.log").string());
+  ScopedEnv capture("QVN_DSFTOOL_CAPTURE_DIR", (tmp.path() / "captured").string());
+  RecordedRun r;
+  DrapedPolygonJob(r.host, xplane);
+  XPlaneRunSteps steps = DefaultXPlaneRunSteps();
+  steps.clock = [] { return 0.0; };
+
+  GenerateXPlaneFiles(r.run, steps);
+
+  const std::string x = xplane.string();
+  const std::string tiles = x + "/Custom Scenery/KSTF/Earth nav data/+30-090/";
+  const std::string source = x + "/Global Scenery/X-Plane 11 Global Scenery/Earth nav data/+30-090/";
+  const std::vector<std::string> expectedLog = {
+      "Getting the DSF file list",
+      "Number of DSF files to process = 2",
+      "DSF 1 = " + source + "+33-089.dsf",
+      "DSF 2 = " + source + "+33-088.dsf",
+      "Got the DSF file list",
+      "One or more of the DSF files could not be found.  Continuing with Method 2.",
+      "-------------------------------------",
+      "Generating X-Plane files via Method 2",
+      "Writing POL files",
+      "Writing new overlay DSF 1",
+      "Converting new overlay DSF 1",
+      "New overlay DSF 1 = " + tiles + "+33-089.dsf",
+      "Writing new overlay DSF 2",
+      "Converting new overlay DSF 2",
+      "New overlay DSF 2 = " + tiles + "+33-088.dsf",
+      "Done in 0h:0m:0s. Place your images in \"Custom Scenery\\KSTF\\textures\"",
+      "-------------------------------------",
+  };
+  EXPECT_EQ(r.host.Texts(), expectedLog);
+
+  const fs::path package = xplane / "Custom Scenery" / "KSTF";
+  const std::vector<std::string> files = {
+      "Earth nav data/+30-090/+33-088.dsf", "Earth nav data/+30-090/+33-089.dsf", "polygons/KSTF_1_1.pol",
+      "polygons/KSTF_2_1.pol",              "polygons/KSTF_3_1.pol",
+  };
+  EXPECT_EQ(FilesUnder(package), files);
+  EXPECT_TRUE(fs::is_directory(package / "textures"));
+  for (const char* pol : {"KSTF_1_1.pol", "KSTF_2_1.pol", "KSTF_3_1.pol"})
+    EXPECT_EQ(ReadWholeFile(package / "polygons" / pol), ReadWholeFile(Golden / pol)) << pol;
+
+  const std::string converterLog = "-text2dsf\t" + tiles + "+33-089.newdsf.txt\t" + tiles + "+33-089.dsf\n" +
+                                   "-text2dsf\t" + tiles + "+33-088.newdsf.txt\t" + tiles + "+33-088.dsf\n";
+  EXPECT_EQ(ReadWholeFile(tmp.path() / "dsftool.log"), converterLog);
+  for (const char* tile : {"+33-089", "+33-088"}) {
+    const std::string captured = ReadWholeFile(tmp.path() / "captured" / ("1_" + std::string(tile) + ".newdsf.txt"));
+    const std::string golden = ReadWholeFile(Golden / (std::string(tile) + ".newdsf.txt"));
+    EXPECT_EQ(captured, ReplaceAll(golden, "@TILES@", tiles)) << tile;
+    EXPECT_EQ(ReadWholeFile(package / "Earth nav data" / "+30-090" / (std::string(tile) + ".dsf")).substr(0, 8),
+              "XPLNEDSF");
+  }
+  EXPECT_EQ(r.run.toolProcess, nullptr);
+}
+
+TEST(XPlaneRunPackage, ConverterFailureEndsTheJobWithTheErrorLine) {
+  if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
+  TempFolder tmp;
+  const fs::path xplane = tmp.path() / "X-Plane 11";
+  fs::create_directories(xplane / "Custom Scenery");
+  ScopedEnv fail("QVN_DSFTOOL_FAIL", "+33-088.newdsf.txt");
+  RecordedRun r;
+  DrapedPolygonJob(r.host, xplane);
+
+  EXPECT_THROW(GenerateXPlaneFiles(r.run), RunError);
+
+  const std::vector<std::string> texts = r.host.Texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "New overlay DSF 2 = " + xplane.string() +
+                                         "/Custom Scenery/KSTF/Earth nav data/+30-090/+33-088.dsf");
+  EXPECT_EQ(texts.back(), "  An error occurred while converting new overlay DSF 2");
+  const std::vector<std::string> files = {"Earth nav data/+30-090/+33-089.dsf", "polygons/KSTF_1_1.pol",
+                                          "polygons/KSTF_2_1.pol", "polygons/KSTF_3_1.pol"};
+  EXPECT_EQ(FilesUnder(xplane / "Custom Scenery" / "KSTF"), files);
+  EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
 }  // namespace
