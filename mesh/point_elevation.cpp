@@ -9,8 +9,9 @@ namespace {
 
 double SnapToZero(double v) { return (std::isnan(v) || std::fabs(v) <= Epsilon) ? 0.0 : v; }
 
-// Halves go to the even neighbour; + 0.0 makes a rounded zero +0 like a whole number.
-double RoundToWhole(double v) { return std::nearbyint(v) + 0.0; }
+// Halves go to the even neighbour. A height just below zero rounds to -0 and is
+// written "-0.000000000", as the rounding gives it.
+double RoundToWhole(double v) { return std::nearbyint(v); }
 
 bool PointOnSegment(double px, double py, double ax, double ay, double bx, double by) {
   // The cross product in degrees squared, not a distance.

@@ -56,10 +56,10 @@ TEST(PointElevation, ZeroLengthEdgeGivesItsFirstEndsHeight) {
   EXPECT_FALSE(std::isnan(r[2]));
 }
 
-TEST(PointElevation, RoundedZeroIsPositive) {
+TEST(PointElevation, HeightJustBelowZeroKeepsItsSign) {
   const auto r = PointElevation(0, 0, -0.3, 1, 0, -0.3, 0, 1, -0.3, 0.5, 0.25, false);
   EXPECT_EQ(r[2], 0);
-  EXPECT_FALSE(std::signbit(r[2]));
+  EXPECT_TRUE(std::signbit(r[2]));
 }
 
 }  // namespace
