@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QProgressBar>
+
+#include "app/shell_fixture.h"
+#include "app/worker_thread.h"
+#include "params/input_file.h"
+#include "params/log_text.h"
+#include "params/run_error.h"
+
+namespace qvn::app {
+namespace {
+
+using namespace testing;
+
+using WorkerRun = ShellFixture;
+
+const std::string ErrorLine = "An error occurred! See Messages for more info.";
+const std::string SupportLine =
+    "Please send this log to \"support@quorvane.example\" with the subject \"QVN error log\" so this problem "
+    "can be analyzed and fixed.";
+const std::string CanceledLine = "File generation canceled by user!";
+
+TEST_F(WorkerRun, GenerateWithEmptyFieldsLogsTheValidationMessage) {
+  Make({}, ValidatingDriver());
+  Click("btnGenerateXPlane");
+  EXPECT_NE(main->WorkerThread(), nullptr);
+  ASSERT_TRUE(Idle());
+  const std::string message =
+      "One or more of the fields is empty, please complete the form before attempting to the generate the "
+      "scenery files.";
+  EXPECT_EQ(Log(), (std::vector<std::string>{message}));
+  EXPECT_EQ(Status(), StatusText(message));
+  EXPECT_FALSE(main->Flags().ValidationOK);
+  EXPECT_EQ(main->Progress().Maximum(), 100);
+}
+
+TEST_F(WorkerRun, CommandsWithABusyTestAnswerWhileARunIsActive) {
+  Gate gate;
+  Make({}, gate.Driver());
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(WaitUntil([&] { return gate.entered.load(); }));
+  auto* overlays = Find<QCheckBox>("chkUseOverlays");
+
+  Click("btnGenerateXPlane");
+  Trigger("mnuGenerateXPlane");
+  Trigger("mnuGenerateAC3D");
+  Trigger("mnuBatch");
+  Click("btnReadInput");
+  Trigger("mnuReadInputFile");
+  Click("btnSaveInput");
+  Trigger("mnuSaveInputFile");
+  Trigger("mnuReset");
+  Click("btnXPlanePath");
+  Trigger("mnuPaths");
+  overlays->click();
+  QWidget* client = main->centralWidget();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(620, 230), client->mapToGlobal(QPointF(620, 230)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(client, &press);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>(13, BusyText));
+  EXPECT_TRUE(dialogs.titles.empty());
+  EXPECT_FALSE(main->PathsWindow().isVisible());
+  // The box keeps its new state; the flag keeps its value until a change while idle.
+  EXPECT_TRUE(overlays->isChecked());
+  EXPECT_FALSE(main->Flags().UseOverlaysFlag);
+
+  // Commands without a busy test keep working.
+  dialogs.messages.clear();
+  Trigger("mnuAbout");
+  Trigger("mnuShowMessages");
+  Click("chkLITonly");
+  Find<QComboBox>("cmboMethod")->setCurrentIndex(1);
+  dialogs.fileAnswers.push_back(std::nullopt);
+  Click("btnDSFToolPath");
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0], BusyText);
+  EXPECT_TRUE(main->MessageWindow().isVisible());
+  EXPECT_FALSE(Find<QCheckBox>("chkHaveLIT")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>("chkCoverWater")->isEnabled());
+  EXPECT_TRUE(Logged("Paths file saved"));
+
+  gate.release = true;
+  ASSERT_TRUE(Idle());
+  EXPECT_FALSE(Logged(CanceledLine));
+  dialogs.messages.clear();
+  Trigger("mnuPaths");
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(main->PathsWindow().isVisible());
+}
+
+TEST_F(WorkerRun, CancelStopsTheRunAndTheEndHandlerSaysSo) {
+  Gate gate;
+  Make({}, gate.Driver());
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(WaitUntil([&] { return Logged("job started"); }));
+  Click("btnCancel");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"job started", "Canceling ...", "job ended", CanceledLine}));
+  EXPECT_EQ(Status(), CanceledLine);
+}
+
+TEST_F(WorkerRun, CancelBeforeTheBodyStartsHasNoEffect) {
+  Gate gate;
+  Make({}, gate.Driver());
+  Click("btnGenerateXPlane");
+  // The body has not yet cleared the flags: its first callback waits for this thread.
+  Click("btnCancel");
+  ASSERT_TRUE(WaitUntil([&] { return gate.entered.load(); }));
+  EXPECT_FALSE(main->Flags().CancelRequested);
+  gate.release = true;
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Canceling ...", "job started", "job ended"}));
+}
+
+TEST_F(WorkerRun, AC3DRunEndsWithTheErrorLinesAndItsReason) {
+  Make();
+  Trigger("mnuGenerateAC3D");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Log(), (std::vector<std::string>{ErrorLine, SupportLine,
+                                             "The AC3D run is not available in this version of Quorvane."}));
+  EXPECT_EQ(Status(), ErrorLine);
+  EXPECT_TRUE(main->Flags().RunFailed);
+}
+
+TEST_F(WorkerRun, ARunErrorIsCarriedBackToTheBody) {
+  Make({}, [](qvn::Run& run) {
+    run.Log("before", false);
+    throw RunError("Cannot write file /nowhere/x.dsf");
+  });
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"before", ErrorLine, SupportLine, "Cannot write file /nowhere/x.dsf"}));
+}
+
+TEST_F(WorkerRun, ProgressCallbacksAreClampedOnTheBar) {
+  Make({}, [](qvn::Run& run) {
+    run.host.SetProgress(150, 200, 30);
+    run.host.StepProgress();
+  });
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(main->Progress().Position(), 130);
+  EXPECT_EQ(main->Progress().Maximum(), 200);
+  EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 130);
+  EXPECT_EQ(Find<QProgressBar>("ProgressBar")->maximum(), 200);
+}
+
+TEST_F(WorkerRun, ACallbackFromTheWindowsOwnThreadRunsDirectly) {
+  Make();
+  WorkerSettings settings;
+  settings.RunMode = "none";
+  TMyThread thread(*main, *main, main->Flags(), settings);
+  thread.LogLine("direct", true);
+  thread.SetProgress(5, 10, 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"direct"}));
+  EXPECT_EQ(main->Progress().Position(), 5);
+}
+
+TEST_F(WorkerRun, ClosingDuringARunCancelsAndEndsAfterTheRun) {
+  Gate gate;
+  Make({}, gate.Driver());
+  main->show();
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(WaitUntil([&] { return gate.entered.load(); }));
+  main->close();
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(main->Flags().CancelRequested);
+  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(WaitUntil([&] { return quits == 1; }));
+  EXPECT_TRUE(Logged("job ended"));
+  EXPECT_TRUE(Logged(CanceledLine));
+}
+
+// ---- Batches ----
+
+struct BatchShell : ShellFixture {
+  std::string InputFile(const std::string& name, const std::string& scenery, bool useOverlays = false) {
+    // A complete job that passes validation.
+    JobParameters params;
+    params.Scenery = scenery;
+    params.LonImages = "2";
+    params.LatImages = "2";
+    params.LonWest = "-88.5";
+    params.LonEast = "-88.25";
+    params.LatSouth = "33.5";
+    params.LatNorth = "33.75";
+    params.UseOverlays = useOverlays;
+    const std::string folder = dir.path().string();
+    const auto path = dir.path() / name;
+    WriteText(path, InputFileText(params, ToolPaths{folder, folder, folder}));
+    return path.string();
+  }
+  std::string BatchFile(const std::string& text) {
+    const auto path = dir.path() / "batch.txt";
+    WriteText(path, text);
+    return path.string();
+  }
+  // A driver that records the scenery name of every job's copy.
+  RunDriver Recorder(std::vector<std::string>& names) {
+    return [&names](qvn::Run& run) {
+      run.host.RunValidation(run.params, run.paths);
+      names.push_back(run.params.Scenery);
+    };
+  }
+};
+
+TEST_F(BatchShell, MenuBatchRunsEveryJobAndAMissingFileTakesTheDefaults) {
+  std::vector<std::string> names;
+  Make({}, Recorder(names));
+  const std::string a = InputFile("a.txt", "Alpha");
+  const std::string missing = (dir.path() / "missing.txt").string();
+  const std::string c = InputFile("c.txt", "Gamma");
+  dialogs.fileAnswers.push_back(BatchFile(a + "\n" + missing + "\n" + c + "\n"));
+  Trigger("mnuBatch");
+  EXPECT_EQ(dialogs.titles, (std::vector<std::string>{"Select a batch input file (*.txt)"}));
+  EXPECT_EQ(dialogs.filters, (std::vector<std::string>{"*.txt"}));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "", "Gamma"}));
+  EXPECT_TRUE(Logged("Reading input file " + missing));
+  EXPECT_EQ(main->RunMode(), "batch");
+  EXPECT_FALSE(main->Flags().RunFailed);
+}
+
+TEST_F(BatchShell, CancelledBatchDialogStartsNothing) {
+  Make();
+  Trigger("mnuBatch");
+  EXPECT_EQ(main->WorkerThread(), nullptr);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(BatchShell, AJobFileChangingUseOverlaysGetsTheBusyAnswerAndKeepsTheFlag) {
+  std::vector<std::string> names;
+  Make({}, Recorder(names));
+  dialogs.fileAnswers.push_back(BatchFile(InputFile("a.txt", "Alpha", true) + "\n"));
+  Trigger("mnuBatch");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{BusyText}));
+  EXPECT_TRUE(Find<QCheckBox>("chkUseOverlays")->isChecked());
+  EXPECT_FALSE(main->Flags().UseOverlaysFlag);
+}
+
+TEST_F(BatchShell, ACancelEndsTheWholeBatch) {
+  Gate gate;
+  Make({}, gate.Driver());
+  const std::string a = InputFile("a.txt", "Alpha");
+  dialogs.fileAnswers.push_back(BatchFile(a + "\n" + a + "\n" + a + "\n"));
+  Trigger("mnuBatch");
+  ASSERT_TRUE(WaitUntil([&] { return gate.entered.load(); }));
+  Click("btnCancel");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "job started"), 1);
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "Reading input file " + a), 1);
+  EXPECT_EQ(Log().back(), CanceledLine);
+}
+
+TEST_F(BatchShell, AJobErrorEndsTheBatchWithTheErrorLines) {
+  int jobs = 0;
+  Make({}, [&jobs](qvn::Run&) {
+    if (++jobs == 2) throw RunError("Cannot start program DSFTool");
+  });
+  const std::string a = InputFile("a.txt", "Alpha");
+  dialogs.fileAnswers.push_back(BatchFile(a + "\n" + a + "\n" + a + "\n"));
+  Trigger("mnuBatch");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(jobs, 2);
+  EXPECT_TRUE(main->Flags().RunFailed);
+  const std::vector<std::string> tail(Log().end() - 3, Log().end());
+  EXPECT_EQ(tail, (std::vector<std::string>{ErrorLine, SupportLine, "Cannot start program DSFTool"}));
+}
+
+TEST_F(BatchShell, AMissingBatchFileEndsWithTheErrorLines) {
+  int jobs = 0;
+  Make({}, [&jobs](qvn::Run&) { ++jobs; });
+  dialogs.fileAnswers.push_back((dir.path() / "none.txt").string());
+  Trigger("mnuBatch");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(jobs, 0);
+  ASSERT_EQ(Log().size(), 3u);
+  EXPECT_EQ(Log()[0], ErrorLine);
+}
+
+TEST_F(BatchShell, CommandLineBatchStartsWhenTheWindowIsShown) {
+  const std::string batch = BatchFile("");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--batch=" + batch}, std::vector<std::string>{"-b", batch}}) {
+    std::vector<std::string> names;
+    dialogs.messages.clear();
+    Make(args, Recorder(names));
+    EXPECT_EQ(main->WorkerThread(), nullptr);
+    main->show();
+    ASSERT_TRUE(WaitUntil([&] { return main->RunMode() == "batch"; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(Log().empty());
+    main.reset();
+  }
+}
+
+TEST_F(BatchShell, CommandLineBatchWithoutANameStartsNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--batch"}, std::vector<std::string>{"-b"}, std::vector<std::string>{"--b="}}) {
+    dialogs.messages.clear();
+    Make(args);
+    main->show();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.messages.empty(); }));
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"You entered an empty batch file name"}));
+    EXPECT_EQ(main->WorkerThread(), nullptr);
+    main.reset();
+  }
+}
+
+}  // namespace
+}  // namespace qvn::app
