@@ -144,9 +144,9 @@ std::string ConvertSourceDSF(Run& run, const std::string& source, const std::str
   const bool packed = !StartsWithDSFMagic(source);
 
   PackedSourceGuard guard(source, archive);
-  if (packed) {
-    if (const int err = guard.Park(); err != 0)
-      FailConversion(run, source, "cannot rename it to " + archive + ": " + std::strerror(err));
+  // When the ".7z" name is taken, nothing is unpacked and DSFTool gets the archive itself
+  // (it reads packed DSFs since version 2.2); the file at the ".7z" name is never touched.
+  if (packed && guard.Park() == 0) {
     tool.SetCommandLine(UnpackArchiveCommand(run.paths.SevenZipPath, FolderOfPath(source), archive));
     tool.Execute();
     const int status = tool.ExitStatus();

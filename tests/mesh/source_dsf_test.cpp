@@ -241,9 +241,11 @@ TEST_F(SourceDSFTest, FileAtTheArchiveNameIsNeverOverwritten) {
   Write(source_, MakeDSF(true));
   Write(source_ + ".7z", "the user's own file");
   const Snapshot before = Folder();
+  // DSFTool is handed the archive itself; the stand-in cannot read it, so the run fails.
   EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);
   EXPECT_EQ(Folder(), before);
-  EXPECT_TRUE(tool_.started.empty());
+  ASSERT_EQ(tool_.started.size(), 1u);
+  EXPECT_EQ(tool_.started.front().find("7za"), std::string::npos);
   EXPECT_EQ(host_.lines.back(), "  An error occurred while converting original DSF " + source_ + " [status]");
 }
 
