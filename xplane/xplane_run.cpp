@@ -5,7 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "mesh/elevation_resolution.h"
+#include "mesh/final_triangles.h"
 #include "mesh/mesh_tables.h"
+#include "mesh/multi_image.h"
+#include "mesh/texture_normals.h"
+#include "mesh/triangle_finding.h"
+#include "mesh/triangle_sorting.h"
 #include "params/num_text.h"
 #include "params/run.h"
 #include "params/run_error.h"
@@ -22,8 +28,7 @@ const char* const DashLine = "-------------------------------------";
 
 // Stands where the new-mesh writers go until they exist, so a method-1 run ends with a
 // clear failure instead of an empty package reported as done.
-void NewMeshWriterMissing(Run&) { throw RunError("New mesh DSF writing is not available yet"); }
-void NewMeshTileWriterMissing(Run& run, TileMesh&) { NewMeshWriterMissing(run); }
+void NewMeshTileWriterMissing(Run&, TileMesh&) { throw RunError("New mesh DSF writing is not available yet"); }
 
 double WallClockSeconds() {
   using namespace std::chrono;
@@ -63,7 +68,7 @@ void AfterMeshTile(Run& run, TileMesh& tile) {
 bool RunMethod1(Run& run, const XPlaneRunSteps& steps) {
   run.Log(DashLine);
   run.Log("Generating X-Plane files via Method 1", true);
-  steps.writeTerrainDefinitions(run);
+  if (steps.writeTerrainDefinitions) steps.writeTerrainDefinitions(run);
   TileMesh tile;
   const int tileCount = static_cast<int>(run.tiles.size());
   for (run.DSFIndex = 0; run.DSFIndex < tileCount; ++run.DSFIndex) {
@@ -93,10 +98,16 @@ XPlaneRunSteps DefaultXPlaneRunSteps() {
   steps.prepare = PrepareRun;
   steps.makeToolProcess = MakeToolProcess;
   steps.clock = WallClockSeconds;
-  steps.writeTerrainDefinitions = NewMeshWriterMissing;  // WriteTERFiles
-  // The triangle pipeline (finding, sorting, area-edge and multi-image correction, final
-  // triangles, elevations, texture coordinates and normals) runs before the two writers.
+  // WriteTERFiles goes in writeTerrainDefinitions; nothing reads DefinitionLines before
+  // the new-mesh writer, which ends the run until it exists.
   steps.meshTileSteps = {
+      FindTrianglesInDSF,
+      SortTrianglesInDSF,
+      // CorrectAreaEdgeTriangles goes here.
+      CorrectMultiImageTriangles,
+      CreateFinalTriangles,
+      ResolveElevations,
+      SetSTCoordinatesAndNormals,
       NewMeshTileWriterMissing,  // WriteNewDSF
       NewMeshTileWriterMissing,  // WriteOverlayAndExclusionDSFs
   };

@@ -15,6 +15,7 @@
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "run_recorder.h"
+#include "xplane/tool_process.h"
 
 namespace qvn {
 namespace {
@@ -259,26 +260,6 @@ TEST_F(DriverTest, OnlyConverterRasterLeftoversBesideTheSourceDSFAreDeleted) {
   }
 }
 
-TEST(XPlaneRunDefaults, Method1EndsWithAClearErrorUntilTheNewMeshWriterExists) {
-  RecordedRun r;
-  r.run.params.Scenery = "KSTF";
-  FakeToolLog tools;
-  XPlaneRunSteps steps = DefaultXPlaneRunSteps();
-  steps.prepare = [](qvn::Run& run) {
-    run.flags.ValidationOK = true;
-    run.flags.AllDSFFound = true;
-  };
-  steps.makeToolProcess = [&tools] { return std::make_unique<FakeToolProcess>(tools); };
-  try {
-    GenerateXPlaneFiles(r.run, steps);
-    ADD_FAILURE() << "a method-1 run reported success";
-  } catch (const RunError& e) {
-    EXPECT_STREQ(e.what(), "New mesh DSF writing is not available yet");
-  }
-  EXPECT_EQ(tools.released, 1);
-  EXPECT_EQ(r.host.Texts().back(), "Generating X-Plane files via Method 1");
-}
-
 // A whole job on an X-Plane folder tree, with the DSFTool stand-in as the converter.
 const fs::path Golden = fs::path(QVN_FIXTURES_DIR) / "xplane" / "draped_run";
 
@@ -409,6 +390,52 @@ TEST(XPlaneRunPackage, ConverterFailureEndsTheJobWithTheErrorLine) {
   const std::vector<std::string> files = {"Earth nav data/+30-090/+33-089.dsf", "polygons/KSTF_1_1.pol",
                                           "polygons/KSTF_2_1.pol", "polygons/KSTF_3_1.pol"};
   EXPECT_EQ(FilesUnder(xplane / "Custom Scenery" / "KSTF"), files);
+  EXPECT_EQ(r.run.toolProcess, nullptr);
+}
+
+// A source tile of two triangles under the image area, for the converter to pack.
+const char* const SourceTileText =
+    "A\n800\nDSF2TEXT\n\n"
+    "PROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\nPROPERTY sim/south 33\n"
+    "HEIGHTS 1.0 -32768.0\nTERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/g10/a.ter\n"
+    "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 0\n"
+    "PATCH_VERTEX -89 33 100 0 0\nPATCH_VERTEX -88 33 100 0 0\nPATCH_VERTEX -88 34 100 0 0\n"
+    "PATCH_VERTEX -89 33 100 0 0\nPATCH_VERTEX -88 34 100 0 0\nPATCH_VERTEX -89 34 100 0 0\n"
+    "END_PRIMITIVE\nEND_PATCH\n# Result code: 0\n";
+
+TEST(XPlaneRunPackage, Method1RunsThePipelineThenEndsWithAClearErrorUntilTheNewMeshWriterExists) {
+  if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
+  TempFolder tmp;
+  const fs::path xplane = tmp.path() / "X-Plane 11";
+  const fs::path source = xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+  fs::create_directories(xplane / "Custom Scenery");
+  fs::create_directories(source);
+  WriteFile(tmp.path() / "source.txt", SourceTileText);
+  auto converter = MakeToolProcess();
+  converter->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(),
+                             (source / "+33-089.dsf").string()});
+  converter->Execute();
+  ASSERT_EQ(converter->ExitStatus(), 0);
+  RecordedRun r;
+  DrapedPolygonJob(r.host, xplane);
+  r.host.params.Method = "(1) New mesh";
+  r.host.params.LonWest = "-88.375";
+  r.host.params.LonEast = "-88.125";
+
+  try {
+    GenerateXPlaneFiles(r.run);
+    ADD_FAILURE() << "a method-1 run reported success";
+  } catch (const RunError& e) {
+    EXPECT_STREQ(e.what(), "New mesh DSF writing is not available yet");
+  }
+
+  const std::vector<std::string> texts = r.host.Texts();
+  const auto method1 = std::find(texts.begin(), texts.end(), "Generating X-Plane files via Method 1");
+  ASSERT_NE(method1, texts.end());
+  EXPECT_GT(texts.end() - method1, 1) << "no pipeline step ran";
+  EXPECT_NE(std::find(method1, texts.end(), "Finding triangles within DSF 1"), texts.end());
+  EXPECT_EQ(std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Done in"); }),
+            texts.end());
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
