@@ -1,0 +1,224 @@
+#include "xplane/new_mesh_dsf.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "mesh/dsf_words.h"
+#include "mesh/mesh_tables.h"
+#include "params/num_text.h"
+#include "params/run.h"
+#include "params/run_error.h"
+#include "params/text_file.h"
+#include "params/version.h"
+#include "xplane/patch_filter.h"
+#include "xplane/scenery_folders.h"
+#include "xplane/tool_commands.h"
+#include "xplane/tool_process.h"
+
+namespace qvn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sends the progress position when its whole-number value grows.
+class LineProgress {
+ public:
+  LineProgress(Run& run, std::size_t lineCount) : run_(run) {
+    divisor_ = (static_cast<std::int64_t>(lineCount) - 1) / 100;
+    if (divisor_ < 1) divisor_ = 1;
+  }
+  void At(std::size_t cursor) {
+    const std::int64_t p = static_cast<std::int64_t>(cursor) / divisor_;
+    if (p > last_) {
+      last_ = p;
+      run_.host.SetProgress(static_cast<int>(p), 99, 1);
+    }
+  }
+
+ private:
+  Run& run_;
+  std::int64_t divisor_;
+  std::int64_t last_ = 0;
+};
+
+void WriteDefinitions(const Run& run, DSFTextFile& out) {
+  for (const std::string& line : run.DefinitionLines) out.Line(line);
+}
+
+void WriteImagePatch(const Run& run, const TileMesh& tile, std::int64_t terrainIndex, std::size_t first,
+                     std::size_t end, DSFTextFile& out) {
+  std::string& header = out.Building();
+  header += "BEGIN_PATCH ";
+  AppendNum(header, 1, 0, static_cast<double>(terrainIndex));
+  header += ' ' + run.params.NearLOD + ' ' + run.params.FarLOD + ' ' + run.flags.OverlayDigit() + " 7";
+  out.EndLine();
+  std::size_t inBlock = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    if (inBlock == 0) out.Line("BEGIN_PRIMITIVE 0");
+    std::string& text = out.Building();
+    text += "PATCH_VERTEX";
+    for (const MeshText& field : tile.FinalGoodTris[i]) {
+      text += ' ';
+      field.AppendTo(text);
+    }
+    out.EndLine();
+    if (++inBlock == MaxPrimitiveVertices || i + 1 == end) {
+      out.Line("END_PRIMITIVE");
+      inBlock = 0;
+    }
+  }
+  out.Line("END_PATCH");
+}
+
+// One patch per image that has rows in FinalGoodTris, in grid order; every image keeps
+// the terrain index of its definition, with or without a patch.
+void WriteImagePatches(const Run& run, const TileMesh& tile, DSFTextFile& out) {
+  const PointTable& rows = tile.FinalGoodTris;
+  std::vector<std::size_t> markers;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (IsImageMarker(rows[i])) markers.push_back(i);
+
+  std::int64_t passed = 0;
+  for (int r = 0; r < run.geo.NumLatImages; ++r) {
+    const MeshText rowWord = MeshText::Word(FmtNum(1, 0, r + 1));
+    for (int c = 0; c < run.geo.NumLonImages; ++c, ++passed) {
+      const MeshText columnWord = MeshText::Word(FmtNum(1, 0, c + 1));
+      for (std::size_t k = 0; k < markers.size(); ++k) {
+        const PointRow& marker = rows[markers[k]];
+        if (!(marker[Lat] == columnWord && marker[Elevation] == rowWord)) continue;
+        const std::size_t first = markers[k] + 1;
+        const std::size_t end = k + 1 < markers.size() ? markers[k + 1] : rows.size();
+        if (first < end) WriteImagePatch(run, tile, tile.TerrainDefCount - 1 + passed, first, end, out);
+        break;
+      }
+    }
+  }
+}
+
+// Removes a file or folder however the step ends.
+class PathRemover {
+ public:
+  explicit PathRemover(std::string path, bool keep = false) : path_(std::move(path)), keep_(keep) {}
+  ~PathRemover() {
+    if (keep_ || path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  PathRemover(const PathRemover&) = delete;
+  PathRemover& operator=(const PathRemover&) = delete;
+
+ private:
+  std::string path_;
+  bool keep_;
+};
+
+// A fresh folder beside the tile's DSF in which the DSF is made and packed under its
+// own name, so that an earlier DSF of the tile stays whole until the new one is done.
+std::string MakeWorkFolder(const std::string& newDSFPath) {
+  std::string pattern = newDSFPath + ".work-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw RunError("Cannot create a work folder beside " + newDSFPath + ".dsf: " + std::strerror(errno));
+  return pattern;
+}
+
+int RunTool(Run& run, std::vector<std::string> argv) {
+  if (run.toolProcess == nullptr) throw RunError("No external-process object to run " + argv.front());
+  run.toolProcess->SetCommandLine(std::move(argv));
+  run.toolProcess->Execute();
+  return run.toolProcess->ExitStatus();
+}
+
+}  // namespace
+
+void WriteNewDSFText(Run& run, const TileMesh& tile, DSFTextFile& out) {
+  const DSFLines& lines = tile.Lines;
+  const std::size_t n = lines.size();
+  const std::size_t definitionsAt = tile.TerrainDefEndLine < 0 ? 0 : static_cast<std::size_t>(tile.TerrainDefEndLine);
+  LineProgress progress(run, n);
+  std::size_t replacementCursor = 0;
+  bool definitionsWritten = false;
+  bool imagePatchesWritten = false;
+  std::size_t cursor = 0;
+  while (cursor < n) {
+    const std::string_view line = lines[cursor];
+    // The images' definitions go right after the source's own, whatever line follows them.
+    if (!definitionsWritten && cursor >= definitionsAt) {
+      WriteDefinitions(run, out);
+      definitionsWritten = true;
+    }
+    if (ContainsKey(line, "SIM/CREATION_AGENT")) {
+      out.Line("PROPERTY sim/creation_agent Quorvane v" + GetVersion());
+      ++cursor;
+    } else if (ContainsKey(line, "BEGIN_PATCH")) {
+      cursor = PatchFilter(run, tile, cursor, replacementCursor, out);
+    } else if (ContainsKey(line, "RESULT")) {
+      // Once only: a second group of patches would double the images and point past
+      // the definitions.
+      if (!imagePatchesWritten) WriteImagePatches(run, tile, out);
+      imagePatchesWritten = true;
+      out.Line(line);
+      ++cursor;
+    } else {
+      out.Line(line);
+      ++cursor;
+    }
+    progress.At(cursor);
+  }
+  // A text cut short before its closing line still gets its definitions and images.
+  if (!definitionsWritten) WriteDefinitions(run, out);
+  if (!imagePatchesWritten) WriteImagePatches(run, tile, out);
+}
+
+void WriteNewDSF(Run& run, TileMesh& tile) {
+  if (tile.FinalGoodTris.empty() && tile.GoodEdgeTris.empty()) return;
+  const std::string newDSFPath = MakeSceneryFolders(run);
+  const std::string number = run.DSFNumber();
+  run.Log("Writing new DSF " + number, true);
+  const std::string textPath = newDSFPath + ".newdsf.txt";
+  const std::string dsfPath = newDSFPath + ".dsf";
+  const PathRemover textRemover(textPath, run.flags.DebugOutput);
+  {
+    DSFTextFile out(textPath);
+    run.host.SetProgress(0, 99, 1);
+    WriteNewDSFText(run, tile, out);
+    out.Close();
+  }
+  tile.Lines.clear();
+  run.host.SetProgress(0, 99, 1);
+
+  run.Log("Converting new DSF " + number, true);
+  run.Log("New DSF " + number + " = " + dsfPath);
+  const std::string workFolder = MakeWorkFolder(newDSFPath);
+  const PathRemover workRemover(workFolder);
+  const std::string workDSF = workFolder + "/" + fs::path(dsfPath).filename().string();
+  const int converted = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, textPath, workDSF));
+  std::error_code ec;
+  if (converted != 0 || !fs::is_regular_file(workDSF, ec)) {
+    run.Log("  An error occurred while converting new DSF " + number, true);
+    throw RunError("DSFTool exited with status " + FmtNum(1, 0, converted) + " converting " + textPath);
+  }
+
+  std::string finished = workDSF;
+  if (run.params.Version == "10" || run.params.Version == "11") {
+    const std::string archive = workDSF + ".7z";
+    const int packed = RunTool(run, PackArchiveCommand(run.paths.SevenZipPath, workFolder, archive, workDSF));
+    if (packed != 0 || !fs::is_regular_file(archive, ec)) {
+      run.Log("  An error occurred while 7-zipping new DSF " + number, true);
+      throw RunError("7-Zip exited with status " + FmtNum(1, 0, packed) + " packing " + dsfPath);
+    }
+    finished = archive;
+  }
+  // One rename puts the finished file in place of an earlier one.
+  if (std::rename(finished.c_str(), dsfPath.c_str()) != 0)
+    throw RunError("Cannot write " + dsfPath + ": " + std::strerror(errno));
+}
+
+}  // namespace qvn
