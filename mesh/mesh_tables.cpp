@@ -22,6 +22,11 @@ PointRow UnusedEdgeSlot() {
   return r;
 }
 
+void GoodEdgeEntry::resize(std::size_t slotCount) {
+  const std::size_t extra = slotCount > EdgeSlotCount ? slotCount - EdgeSlotCount : 0;
+  extra_.resize(extra, UnusedEdgeSlot());
+}
+
 void TileMesh::ReleaseTileTables() {
   Lines.clear();
   PointTable().swap(PlanePoints);

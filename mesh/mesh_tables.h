@@ -24,13 +24,39 @@ enum Field : int { Lon = 0, Lat = 1, Elevation = 2, NormalX = 3, NormalZ = 4, S 
 using PointRow = std::array<MeshText, PointFieldCount>;
 using PointTable = std::vector<PointRow>;
 using BadEdgeTriangle = std::array<PointRow, 3>;
-using GoodEdgeEntry = std::array<PointRow, EdgeSlotCount>;
 
 // The marker row that opens an image's group: Lon "Image", Lat column+1, Elevation row+1.
 PointRow ImageMarkerRow(int column, int row);
 bool IsImageMarker(const PointRow& row);
 // An unused GoodEdgeTris slot: "-9999" in all seven fields.
 PointRow UnusedEdgeSlot();
+
+// One GoodEdgeTris entry: the outside part of one crossing triangle, three slots per
+// piece. Every entry has at least EdgeSlotCount slots (four pieces), which behave as a
+// fixed array; an outside part that needs more pieces carries them in further slots
+// after slot 11, so readers walk all size() slots. Unused slots hold "-9999".
+class GoodEdgeEntry {
+ public:
+  GoodEdgeEntry() = default;
+  std::size_t size() const { return EdgeSlotCount + extra_.size(); }
+  PointRow& operator[](std::size_t slot) {
+    return slot < EdgeSlotCount ? first_[slot] : extra_[slot - EdgeSlotCount];
+  }
+  const PointRow& operator[](std::size_t slot) const {
+    return slot < EdgeSlotCount ? first_[slot] : extra_[slot - EdgeSlotCount];
+  }
+  // Sets every slot to row.
+  void fill(const PointRow& row) {
+    first_.fill(row);
+    for (PointRow& r : extra_) r = row;
+  }
+  // Grows or shrinks to slotCount slots (never below EdgeSlotCount); new slots are unused.
+  void resize(std::size_t slotCount);
+
+ private:
+  std::array<PointRow, EdgeSlotCount> first_{};
+  std::vector<PointRow> extra_;
+};
 
 struct TileMesh {
   DSFLines Lines;  // DSFLines
