@@ -3,6 +3,7 @@
 // the tile. Field-major tables of the design are held row by row here; the order of
 // rows and their texts are what matter.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,30 @@ class GoodEdgeEntry {
     first_.fill(row);
     for (PointRow& r : extra_) r = row;
   }
+  // Slot by slot, slot 0 first, through the slots past the twelfth.
+  template <class Entry, class Row>
+  class SlotIterator {
+   public:
+    using value_type = PointRow;
+    using difference_type = std::ptrdiff_t;
+    SlotIterator() = default;
+    SlotIterator(Entry* entry, std::size_t slot) : entry_(entry), slot_(slot) {}
+    Row& operator*() const { return (*entry_)[slot_]; }
+    Row* operator->() const { return &(*entry_)[slot_]; }
+    SlotIterator& operator++() { ++slot_; return *this; }
+    SlotIterator operator++(int) { SlotIterator old = *this; ++slot_; return old; }
+    bool operator==(const SlotIterator& o) const { return slot_ == o.slot_; }
+   private:
+    Entry* entry_ = nullptr;
+    std::size_t slot_ = 0;
+  };
+  using iterator = SlotIterator<GoodEdgeEntry, PointRow>;
+  using const_iterator = SlotIterator<const GoodEdgeEntry, const PointRow>;
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size()}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
   // Grows or shrinks to slotCount slots (never below EdgeSlotCount); new slots are unused.
   void resize(std::size_t slotCount);
 

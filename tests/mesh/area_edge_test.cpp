@@ -170,8 +170,9 @@ TEST_F(AreaEdge, MissingHeightWrittenAsNineDecimalNoElevation) {
 
 TEST_F(AreaEdge, TriangleHoldingTwoCornersKeepsItsOutsideAndTheNextEntryItsPlace) {
   flags_.DebugOutput = true;
-  // Covers the whole west side of the area, reaching into it.
-  tile_.BadEdgeTris.push_back(Triangle({-1, -1, 10, 0, 0}, {0.5, 0.5, 20, 0, 0}, {-1, 2, 30, 0, 0}));
+  // Covers the whole west side of the area and leaves it again through the east side:
+  // five pieces (west, south, north, east).
+  tile_.BadEdgeTris.push_back(Triangle({-1, -1, 10, 0, 0}, {1.5, 0.5, 20, 0, 0}, {-1, 2, 30, 0, 0}));
   tile_.BadEdgeTris.push_back(
       Triangle({-0.5, 0.5, 100, 0.1, 0.2}, {0.5, 0.2, 100, 0.3, 0.4}, {0.5, 0.8, 100, 0.5, 0.6}));
   CorrectAreaEdgeTriangles(run_, tile_);
@@ -183,7 +184,8 @@ TEST_F(AreaEdge, TriangleHoldingTwoCornersKeepsItsOutsideAndTheNextEntryItsPlace
   // The debug file holds every used slot, also past the twelfth.
   std::size_t used = 0;
   for (const GoodEdgeEntry& e : tile_.GoodEdgeTris)
-    for (std::size_t s = 0; s < e.size(); ++s) used += !e[s][Lon].SameText(MeshText::UnusedWord());
+    for (const PointRow& slot : e) used += !slot[Lon].SameText(MeshText::UnusedWord());
+  EXPECT_GT(tile_.GoodEdgeTris[0].size(), 12u) << "this outside part needs more than four pieces";
   const std::vector<std::string> lines = SplitLines(ReadWholeFile(dir_ / "dbg_goodedgetris1.txt"));
   EXPECT_EQ(lines.size(), used);
 }
