@@ -71,7 +71,8 @@ bool RunMethod1(Run& run, const XPlaneRunSteps& steps) {
   if (steps.writeTerrainDefinitions) steps.writeTerrainDefinitions(run);
   TileMesh tile;
   const int tileCount = static_cast<int>(run.tiles.size());
-  for (run.DSFIndex = 0; run.DSFIndex < tileCount; ++run.DSFIndex) {
+  for (int index = 0; index < tileCount; ++index) {
+    run.DSFIndex = index;  // keeps the last tile's index after the loop
     for (const TileStep& step : steps.meshTileSteps) {
       if (run.CancelRequested()) return false;
       step(run, tile);
@@ -87,7 +88,10 @@ void RunMethod2(Run& run, const XPlaneRunSteps& steps) {
   run.Log("Generating X-Plane files via Method 2", true);
   steps.writePolygonDefinitions(run);
   const int tileCount = static_cast<int>(run.tiles.size());
-  for (run.DSFIndex = 0; run.DSFIndex < tileCount; ++run.DSFIndex) steps.writeDrapedPolygonDSF(run);
+  for (int index = 0; index < tileCount; ++index) {
+    run.DSFIndex = index;
+    steps.writeDrapedPolygonDSF(run);
+  }
   run.DefinitionLines = {};
 }
 

@@ -183,7 +183,7 @@ TEST_F(DriverTest, Method1RunsNineStepsPerTileAfterTheDefinitions) {
   EXPECT_EQ(Texts(), log);
   EXPECT_EQ(tools_.released, 1);
   EXPECT_TRUE(run().DefinitionLines.empty());
-  EXPECT_EQ(run().DSFIndex, 2);
+  EXPECT_EQ(run().DSFIndex, 1);
   EXPECT_FALSE(fs::exists(tmp_.path() / "dbg_triarray1.txt"));
 }
 
