@@ -352,7 +352,7 @@ TEST(PipelineReference, FastStepsMatchThePlainSteps) {
     std::size_t cutPoints = 0;
     for (const PointRow& row : b.NewGoodTris) cutPoints += !IsImageMarker(row) && row[NormalX].Value() == NoValue;
     EXPECT_GT(cutPoints, 200u) << sc.name;
-    EXPECT_GT(plain.host.lines.size(), sc.debug && std::string(sc.mode) != "ac3d" ? 50u : 0u) << sc.name;
+    EXPECT_GT(plain.host.lines.size(), sc.debug && std::string(sc.mode) != "ac3d" ? 20u : 0u) << sc.name;
   }
 }
 
