@@ -23,7 +23,7 @@ std::vector<double> Coordinates() {
 void BM_MeshTextComputed(benchmark::State& state) {
   const std::vector<double> values = Coordinates();
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Computed(values[i++ % values.size()]));
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Computed(values[i++ & (values.size() - 1)]));
 }
 BENCHMARK(BM_MeshTextComputed);
 
@@ -31,14 +31,14 @@ void BM_MeshTextCanonicalWord(benchmark::State& state) {
   std::vector<std::string> words;
   for (double v : Coordinates()) words.push_back(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, v));
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Word(words[i++ % words.size()]));
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Word(words[i++ & (words.size() - 1)]));
 }
 BENCHMARK(BM_MeshTextCanonicalWord);
 
 void BM_MeshTextSourceWord(benchmark::State& state) {
-  const std::vector<std::string> words = {"0", "2", "200", "-32768", "47.123456", "-122.5", "Image"};
+  const std::vector<std::string> words = {"0", "2", "200", "-32768", "47.123456", "-122.5", "Image", "-0.000000000"};
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Word(words[i++ % words.size()]));
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::MeshText::Word(words[i++ & (words.size() - 1)]));
 }
 BENCHMARK(BM_MeshTextSourceWord);
 

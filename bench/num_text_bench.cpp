@@ -18,16 +18,15 @@ std::vector<double> Coordinates() {
     values.push_back(elevation(rng));
     values.push_back(st(rng));
   }
+  values.resize(8192);  // a power of two, so picking the next one costs no division
   return values;
 }
 
 std::vector<std::string> CoordinateTexts() {
-  std::vector<std::string> texts;
+  // DSF words as the converter writes them, then coordinates as the steps write them.
+  std::vector<std::string> texts = {"0", "2", "200", "-32768", "47.123456", "-122.5", "1.000000000"};
   for (double v : Coordinates()) texts.push_back(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, v));
-  // DSF words as the converter writes them.
-  for (const char* word : {"0", "2", "200", "-32768", "47.123456", "-122.5", "1.000000000"}) {
-    texts.push_back(word);
-  }
+  texts.resize(8192);
   return texts;
 }
 
@@ -37,7 +36,7 @@ void BM_AppendNumCoordinate(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     line.clear();
-    qvn::AppendNum(line, qvn::CoordWidth, qvn::CoordDecimals, values[i++ % values.size()]);
+    qvn::AppendNum(line, qvn::CoordWidth, qvn::CoordDecimals, values[i++ & (values.size() - 1)]);
     benchmark::DoNotOptimize(line.data());
   }
 }
@@ -47,7 +46,7 @@ void BM_FmtNumCoordinate(benchmark::State& state) {
   const std::vector<double> values = Coordinates();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, values[i++ % values.size()]));
+    benchmark::DoNotOptimize(qvn::FmtNum(qvn::CoordWidth, qvn::CoordDecimals, values[i++ & (values.size() - 1)]));
   }
 }
 BENCHMARK(BM_FmtNumCoordinate);
@@ -55,7 +54,7 @@ BENCHMARK(BM_FmtNumCoordinate);
 void BM_FmtNumWhole(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qvn::FmtNum(1, 0, static_cast<double>(i++ % 100000)));
+    benchmark::DoNotOptimize(qvn::FmtNum(1, 0, static_cast<double>(i++ & 65535)));
   }
 }
 BENCHMARK(BM_FmtNumWhole);
@@ -63,7 +62,7 @@ BENCHMARK(BM_FmtNumWhole);
 void BM_ParseNumCoordinate(benchmark::State& state) {
   const std::vector<std::string> texts = CoordinateTexts();
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(qvn::ParseNum(texts[i++ % texts.size()]));
+  for (auto _ : state) benchmark::DoNotOptimize(qvn::ParseNum(texts[i++ & (texts.size() - 1)]));
 }
 BENCHMARK(BM_ParseNumCoordinate);
 

@@ -68,20 +68,30 @@ inline void WriteDigitsBackward(char* end, std::uint64_t v, int count) {
 }
 
 inline char* WriteWhole(char* out, std::uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPow10U[n]) ++n;
+  // Digit count without a branch per digit: bit width * log10(2) is the count or one more.
+  const int t = (std::bit_width(v | 1) * 1233) >> 12;
+  const int n = t + 1 - ((v | 1) < kPow10U[t] ? 1 : 0);
   WriteDigitsBackward(out + n, v, n);
   return out + n;
 }
 
 inline char* WriteZeros(char* out, int count) {
-  std::memset(out, '0', static_cast<std::size_t>(count));
+  if (count > 0) std::memset(out, '0', static_cast<std::size_t>(count));
   return out + count;
 }
 
 // Writes digits as a number with p of its digits after the period, then decimals - p zeros.
 inline char* WriteFixed(char* out, std::uint64_t digits, int p, int decimals) {
-  const std::uint64_t whole = p == 9 ? digits / 1000000000u : digits / kPow10U[p];
+  if (p == 9) {  // the coordinates: constant divisors and an unrolled digit loop
+    const std::uint64_t whole = digits / 1000000000u;
+    out = WriteWhole(out, whole);
+    *out++ = '.';
+    const std::uint64_t fraction = digits - whole * 1000000000u;
+    WriteDigitsBackward(out + 9, fraction % 10000, 4);  // two independent halves
+    WriteDigitsBackward(out + 5, fraction / 10000, 5);
+    return WriteZeros(out + 9, decimals - 9);
+  }
+  const std::uint64_t whole = digits / kPow10U[p];
   out = WriteWhole(out, whole);
   if (decimals == 0) return out;
   *out++ = '.';
@@ -162,7 +172,8 @@ char* WriteNum(char* out, int /*width*/, int decimals, double value) {
     return out + n;
   }
   decimals = std::clamp(decimals, 0, 15);
-  if (negative) *out++ = '-';
+  *out = '-';
+  out += negative ? 1 : 0;
   const double a = std::fabs(value);
   if (a >= 1e15) return WriteLarge(out, decimals, a);
   std::uint64_t m;
@@ -243,6 +254,12 @@ double ParseNum(std::string_view text) {
   if (significant == 0) return 0;
 
   const int scale = exponent - fractionDigits;
+  // Up to 2^50 units of 10^-9 the 9-decimal rounding gives the same units back, so the
+  // result is the double nearest them over 10^9, the value itself.
+  if (significant <= 19 && scale >= -9 && scale <= 6 && mantissa < (1ull << 50) / kPow10U[scale + 9]) {
+    const double magnitude = static_cast<double>(mantissa * kPow10U[scale + 9]) / 1e9;
+    return negative ? -magnitude : magnitude;
+  }
   double v;
   if (significant <= 19 && mantissa <= (1ull << 53) && scale >= -22 && scale <= 22) {
     // Both operands exact, so the one rounding of the product or quotient is the correct one.
