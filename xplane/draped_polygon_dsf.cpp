@@ -58,7 +58,9 @@ std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath) {
   text += "PROPERTY sim/east " + FmtNum(1, 0, tileEast) + "\n";
   text += "PROPERTY sim/north " + FmtNum(1, 0, tileNorth) + "\n";
   text += "PROPERTY sim/south " + FmtNum(1, 0, tileSouth) + "\n";
-  text += "PROPERTY sim/planet earth\nPROPERTY sim/creation_agent Quorvane\nPROPERTY laminar/internal_revision 0\n";
+  text +=
+      "PROPERTY sim/planet earth\nPROPERTY sim/creation_agent Quorvane\nPROPERTY laminar/internal_revision "
+      "0\n";
   for (const std::string& line : run.DefinitionLines) text += line + "\n";
   text += "\n";
 
@@ -66,7 +68,8 @@ std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath) {
     for (int c = 0; c < geo.NumLonImages; ++c) {
       const ImageRect image = ImageRectangle(geo, c, r);
       // Every tile the image overlaps with positive area gets its part of it.
-      if (!(image.west < tileEast && image.east > tileWest && image.south < tileNorth && image.north > tileSouth))
+      if (!(image.west < tileEast && image.east > tileWest && image.south < tileNorth &&
+            image.north > tileSouth))
         continue;
       double west = image.west, east = image.east, south = image.south, north = image.north;
       double sWest = 0, sEast = 1, tSouth = 0, tNorth = 1;
@@ -80,13 +83,15 @@ std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath) {
         east = tileEast;
       }
       if (south < tileSouth) {
-        tSouth = geo.Mercator ? (MercatorOfDegrees(tileSouth) - MercatorOfDegrees(image.south)) / geo.ImgLatSize
-                              : (tileSouth - image.south) / geo.ImgLatSize;
+        tSouth = geo.Mercator
+                     ? (MercatorOfDegrees(tileSouth) - MercatorOfDegrees(image.south)) / geo.ImgLatSize
+                     : (tileSouth - image.south) / geo.ImgLatSize;
         south = tileSouth;
       }
       if (north > tileNorth) {
-        tNorth = geo.Mercator ? (MercatorOfDegrees(tileNorth) - MercatorOfDegrees(image.south)) / geo.ImgLatSize
-                              : (tileNorth - image.south) / geo.ImgLatSize;
+        tNorth = geo.Mercator
+                     ? (MercatorOfDegrees(tileNorth) - MercatorOfDegrees(image.south)) / geo.ImgLatSize
+                     : (tileNorth - image.south) / geo.ImgLatSize;
         north = tileNorth;
       }
       text += "BEGIN_POLYGON " + FmtNum(1, 0, ImageIndex(geo, c, r)) + " 65535 4\nBEGIN_WINDING\n";

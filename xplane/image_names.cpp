@@ -4,9 +4,7 @@
 
 namespace qvn {
 
-int ImageIndex(const RunGeometry& geo, int column, int row) {
-  return row * geo.NumLonImages + column;
-}
+int ImageIndex(const RunGeometry& geo, int column, int row) { return row * geo.NumLonImages + column; }
 
 std::string ImageBaseName(const std::string& scenery, const RunGeometry& geo, int column, int row) {
   return scenery + "_" + FmtNum(1, 0, static_cast<double>(geo.FirstImageX + column)) + "_" +

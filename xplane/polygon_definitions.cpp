@@ -44,11 +44,13 @@ std::string PolygonDefinitionText(const Run& run, int column, int row) {
 
   std::string text = "A\n850\nDRAPED_POLYGON\n\n";
   text += "TEXTURE_NOWRAP ../textures/" + TextureName(p, geo, column, row, run.flags.SingleImageDebug) + "\n";
-  if (p.LITtextures) text += "TEXTURE_LIT_NOWRAP ../textures/" + NightTextureName(base + TextureExtension(p)) + "\n";
-  text += "SCALE " + FmtNum(CoordWidth, CoordDecimals, scaleX) + " " + FmtNum(CoordWidth, CoordDecimals, scaleY) + "\n";
+  if (p.LITtextures)
+    text += "TEXTURE_LIT_NOWRAP ../textures/" + NightTextureName(base + TextureExtension(p)) + "\n";
+  text += "SCALE " + FmtNum(CoordWidth, CoordDecimals, scaleX) + " " +
+          FmtNum(CoordWidth, CoordDecimals, scaleY) + "\n";
   text += "LAYER_GROUP " + p.LayerGroup + " " + p.LayerOffset + "\n";
-  text += "LOAD_CENTER " + FmtNum(1, 6, m.centreLat) + " " + FmtNum(1, 6, m.centreLon) + " " + FmtNum(1, 0, m.size) +
-          " " + p.ImageSize + "\n";
+  text += "LOAD_CENTER " + FmtNum(1, 6, m.centreLat) + " " + FmtNum(1, 6, m.centreLon) + " " +
+          FmtNum(1, 0, m.size) + " " + p.ImageSize + "\n";
   return text;
 }
 
@@ -64,7 +66,8 @@ void WritePOLFiles(Run& run) {
     for (int c = 0; c < geo.NumLonImages; ++c) {
       const std::string fileName = ImageBaseName(run.params.Scenery, geo, c, r) + ".pol";
       WriteFile(HostPath(polygons + "\\" + fileName), PolygonDefinitionText(run, c, r));
-      run.DefinitionLines[static_cast<std::size_t>(ImageIndex(geo, c, r))] = "POLYGON_DEF polygons/" + fileName;
+      run.DefinitionLines[static_cast<std::size_t>(ImageIndex(geo, c, r))] =
+          "POLYGON_DEF polygons/" + fileName;
     }
   }
 }

@@ -28,7 +28,9 @@ const char* const DashLine = "-------------------------------------";
 
 // Stands where the new-mesh writers go until they exist, so a method-1 run ends with a
 // clear failure instead of an empty package reported as done.
-void NewMeshTileWriterMissing(Run&, TileMesh&) { throw RunError("New mesh DSF writing is not available yet"); }
+void NewMeshTileWriterMissing(Run&, TileMesh&) {
+  throw RunError("New mesh DSF writing is not available yet");
+}
 
 double WallClockSeconds() {
   using namespace std::chrono;
@@ -105,13 +107,9 @@ XPlaneRunSteps DefaultXPlaneRunSteps() {
   // WriteTERFiles goes in writeTerrainDefinitions; nothing reads DefinitionLines before
   // the new-mesh writer, which ends the run until it exists.
   steps.meshTileSteps = {
-      FindTrianglesInDSF,
-      SortTrianglesInDSF,
+      FindTrianglesInDSF, SortTrianglesInDSF,
       // CorrectAreaEdgeTriangles goes here.
-      CorrectMultiImageTriangles,
-      CreateFinalTriangles,
-      ResolveElevations,
-      SetSTCoordinatesAndNormals,
+      CorrectMultiImageTriangles, CreateFinalTriangles, ResolveElevations, SetSTCoordinatesAndNormals,
       NewMeshTileWriterMissing,  // WriteNewDSF
       NewMeshTileWriterMissing,  // WriteOverlayAndExclusionDSFs
   };
@@ -152,14 +150,16 @@ std::string ClosingLine(long long elapsedSeconds, const std::string& scenery) {
   const long long hours = elapsedSeconds / 3600;
   const long long minutes = (elapsedSeconds / 60) % 60;
   const long long seconds = elapsedSeconds % 60;
-  return "Done in " + FmtNum(1, 0, static_cast<double>(hours)) + "h:" + FmtNum(1, 0, static_cast<double>(minutes)) +
-         "m:" + FmtNum(1, 0, static_cast<double>(seconds)) + "s. Place your images in \"Custom Scenery\\" + scenery +
-         "\\textures\"";
+  return "Done in " + FmtNum(1, 0, static_cast<double>(hours)) +
+         "h:" + FmtNum(1, 0, static_cast<double>(minutes)) +
+         "m:" + FmtNum(1, 0, static_cast<double>(seconds)) + "s. Place your images in \"Custom Scenery\\" +
+         scenery + "\\textures\"";
 }
 
 bool IsConverterRasterLeftover(const std::string& fileName) {
   const std::string rawEnd = ".raw";
-  if (fileName.size() <= rawEnd.size() || fileName.compare(fileName.size() - rawEnd.size(), rawEnd.size(), rawEnd) != 0)
+  if (fileName.size() <= rawEnd.size() ||
+      fileName.compare(fileName.size() - rawEnd.size(), rawEnd.size(), rawEnd) != 0)
     return false;
   const std::string stem = fileName.substr(0, fileName.size() - rawEnd.size());
   const std::size_t at = stem.rfind(".txt.");

@@ -212,7 +212,8 @@ TEST_F(DrapedPolygonConversion, FailedConversionIsReportedNotPassedOverAsSuccess
   EXPECT_THROW(WriteDrapedPolygonDSF(r_.run), RunError);
 
   ASSERT_FALSE(r_.host.lines.empty());
-  EXPECT_EQ(r_.host.lines.back(), (LoggedLine{"  An error occurred while converting new overlay DSF 1", true}));
+  EXPECT_EQ(r_.host.lines.back(),
+            (LoggedLine{"  An error occurred while converting new overlay DSF 1", true}));
   EXPECT_FALSE(fs::exists(tile_ / "+33-089.newdsf.txt"));
 }
 

@@ -108,7 +108,10 @@ TEST(ImageNames, NamesFollowTheGridIncludingNegativeStartNumbers) {
     const char* base;
   };
   const Case cases[] = {
-      {0, 0, 0, "KSTF_-2_1"}, {1, 0, 1, "KSTF_-1_1"}, {2, 0, 2, "KSTF_0_1"}, {1, 1, 4, "KSTF_-1_2"},
+      {0, 0, 0, "KSTF_-2_1"},
+      {1, 0, 1, "KSTF_-1_1"},
+      {2, 0, 2, "KSTF_0_1"},
+      {1, 1, 4, "KSTF_-1_2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ImageIndex(geo, c.column, c.row), c.index);

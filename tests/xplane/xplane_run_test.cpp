@@ -1,7 +1,6 @@
 #include "xplane/xplane_run.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -70,7 +69,8 @@ class DriverTest : public ::testing::Test {
       run.flags.AllDSFFound = allFound_;
       run.tiles = {};
       for (int i = 0; i < 2; ++i) {
-        run.tiles.DSFPaths.push_back((tmp_.path() / "source" / ("tile" + std::to_string(i) + ".dsf")).string());
+        run.tiles.DSFPaths.push_back(
+            (tmp_.path() / "source" / ("tile" + std::to_string(i) + ".dsf")).string());
         run.tiles.DSFFolders.push_back("+30-090");
         run.tiles.DSFFiles.push_back("+33-08" + std::to_string(9 - i));
       }
@@ -177,9 +177,9 @@ TEST_F(DriverTest, Method1RunsNineStepsPerTileAfterTheDefinitions) {
   EXPECT_EQ(calls_[1], "step 1 tile 1");
   EXPECT_EQ(calls_[9], "step 9 tile 1");
   EXPECT_EQ(calls_[10], "step 1 tile 2");
-  const std::vector<std::string> log = {"prepared", Dashes, "Generating X-Plane files via Method 1",
-                                        "Done in 0h:1m:1s. Place your images in \"Custom Scenery\\KSTF\\textures\"",
-                                        Dashes};
+  const std::vector<std::string> log = {
+      "prepared", Dashes, "Generating X-Plane files via Method 1",
+      "Done in 0h:1m:1s. Place your images in \"Custom Scenery\\KSTF\\textures\"", Dashes};
   EXPECT_EQ(Texts(), log);
   EXPECT_EQ(tools_.released, 1);
   EXPECT_TRUE(run().DefinitionLines.empty());
@@ -245,8 +245,8 @@ TEST_F(DriverTest, OnlyConverterRasterLeftoversBesideTheSourceDSFAreDeleted) {
     bool debug;
     bool deletes;
   };
-  for (const Case& c : {Case{"11", false, true}, Case{"10", false, true}, Case{"9", false, false},
-                        Case{"11", true, false}}) {
+  for (const Case& c :
+       {Case{"11", false, true}, Case{"10", false, true}, Case{"9", false, false}, Case{"11", true, false}}) {
     fs::create_directories(source);
     for (const auto& name : leftovers) std::ofstream(source / name) << "x";
     for (const auto& name : kept) std::ofstream(source / name) << "x";
@@ -350,8 +350,11 @@ TEST(XPlaneRunPackage, Method2JobWritesTheWholePackageThroughTheConverter) {
 
   const fs::path package = xplane / "Custom Scenery" / "KSTF";
   const std::vector<std::string> files = {
-      "Earth nav data/+30-090/+33-088.dsf", "Earth nav data/+30-090/+33-089.dsf", "polygons/KSTF_1_1.pol",
-      "polygons/KSTF_2_1.pol",              "polygons/KSTF_3_1.pol",
+      "Earth nav data/+30-090/+33-088.dsf",
+      "Earth nav data/+30-090/+33-089.dsf",
+      "polygons/KSTF_1_1.pol",
+      "polygons/KSTF_2_1.pol",
+      "polygons/KSTF_3_1.pol",
   };
   EXPECT_EQ(FilesUnder(package), files);
   EXPECT_TRUE(fs::is_directory(package / "textures"));
@@ -362,11 +365,13 @@ TEST(XPlaneRunPackage, Method2JobWritesTheWholePackageThroughTheConverter) {
                                    "-text2dsf\t" + tiles + "+33-088.newdsf.txt\t" + tiles + "+33-088.dsf\n";
   EXPECT_EQ(ReadWholeFile(tmp.path() / "dsftool.log"), converterLog);
   for (const char* tile : {"+33-089", "+33-088"}) {
-    const std::string captured = ReadWholeFile(tmp.path() / "captured" / ("1_" + std::string(tile) + ".newdsf.txt"));
+    const std::string captured =
+        ReadWholeFile(tmp.path() / "captured" / ("1_" + std::string(tile) + ".newdsf.txt"));
     const std::string golden = ReadWholeFile(Golden / (std::string(tile) + ".newdsf.txt"));
     EXPECT_EQ(captured, ReplaceAll(golden, "@TILES@", tiles)) << tile;
-    EXPECT_EQ(ReadWholeFile(package / "Earth nav data" / "+30-090" / (std::string(tile) + ".dsf")).substr(0, 8),
-              "XPLNEDSF");
+    EXPECT_EQ(
+        ReadWholeFile(package / "Earth nav data" / "+30-090" / (std::string(tile) + ".dsf")).substr(0, 8),
+        "XPLNEDSF");
   }
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
@@ -407,7 +412,8 @@ TEST(XPlaneRunPackage, Method1RunsThePipelineThenEndsWithAClearErrorUntilTheNewM
   if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
   TempFolder tmp;
   const fs::path xplane = tmp.path() / "X-Plane 11";
-  const fs::path source = xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+  const fs::path source =
+      xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
   fs::create_directories(xplane / "Custom Scenery");
   fs::create_directories(source);
   WriteFile(tmp.path() / "source.txt", SourceTileText);
@@ -434,8 +440,9 @@ TEST(XPlaneRunPackage, Method1RunsThePipelineThenEndsWithAClearErrorUntilTheNewM
   ASSERT_NE(method1, texts.end());
   EXPECT_GT(texts.end() - method1, 1) << "no pipeline step ran";
   EXPECT_NE(std::find(method1, texts.end(), "Finding triangles within DSF 1"), texts.end());
-  EXPECT_EQ(std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Done in"); }),
-            texts.end());
+  EXPECT_EQ(
+      std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Done in"); }),
+      texts.end());
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
