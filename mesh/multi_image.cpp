@@ -85,6 +85,9 @@ class ImageBuckets {
     }
   }
 
+  // How many (triangle, image) pairs there are to cut.
+  std::size_t Pairs() const { return entries_.size(); }
+
   // The triangles to cut against image (column-major index r * columns + c).
   template <class F>
   void ForEachTriangle(std::size_t image, F&& f) const {
@@ -115,8 +118,12 @@ class ImageBuckets {
       cs = Overlapping(west_, east_, minX - BucketMargin, maxX + BucketMargin);
       rs = Overlapping(south_, north_, minY - BucketMargin, maxY + BucketMargin);
     }
+    const double fromX = minX - BucketMargin, toX = maxX + BucketMargin;
+    const double fromY = minY - BucketMargin, toY = maxY + BucketMargin;
     for (int r = rs.first; r <= rs.last; ++r) {
+      if (searchable_ && finite && !(south_[r] <= toY && north_[r] >= fromY)) continue;
       for (int c = cs.first; c <= cs.last; ++c) {
+        if (searchable_ && finite && !(west_[c] <= toX && east_[c] >= fromX)) continue;
         f(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c));
       }
     }
@@ -202,6 +209,10 @@ void CorrectMultiImageTriangles(Run& run, TileMesh& tile) {
   PointTexts texts;
   std::vector<PointRow> pieceRows;
   PointTable& out = tile.NewGoodTris;
+  // Room for a few triangles per pair, so the table is not copied as it grows; space
+  // never written costs address space only.
+  out.reserve(out.size() + buckets.Pairs() * 9 + static_cast<std::size_t>(geo.NumLonImages) *
+                                                     static_cast<std::size_t>(geo.NumLatImages));
   for (int r = 0; r < geo.NumLatImages; ++r) {
     for (int c = 0; c < geo.NumLonImages; ++c) {
       out.push_back(ImageMarkerRow(c, r));
