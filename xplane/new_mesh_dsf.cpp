@@ -141,7 +141,8 @@ int RunTool(Run& run, std::vector<std::string> argv) {
 void WriteNewDSFText(Run& run, const TileMesh& tile, DSFTextFile& out) {
   const DSFLines& lines = tile.Lines;
   const std::size_t n = lines.size();
-  const std::size_t definitionsAt = tile.TerrainDefEndLine < 0 ? 0 : static_cast<std::size_t>(tile.TerrainDefEndLine);
+  const std::size_t definitionsAt =
+      tile.TerrainDefEndLine < 0 ? 0 : static_cast<std::size_t>(tile.TerrainDefEndLine);
   LineProgress progress(run, n);
   std::size_t replacementCursor = 0;
   bool definitionsWritten = false;

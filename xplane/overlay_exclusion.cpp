@@ -27,10 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PackagePaths {
-  std::string package;   // the package folder, logged as it stands
-  std::string navData;   // its "Earth nav data"
-  std::string tile;      // the tile's 10-degree folder in that
-  std::string dsf;       // the tile's DSF in that
+  std::string package;  // the package folder, logged as it stands
+  std::string navData;  // its "Earth nav data"
+  std::string tile;     // the tile's 10-degree folder in that
+  std::string dsf;      // the tile's DSF in that
 };
 
 PackagePaths PackageOf(const Run& run, const std::string& name) {
@@ -97,11 +97,13 @@ void CopyOverlay(Run& run) {
   std::error_code ec;
   bool failed = false;
   if (!fs::exists(fs::symlink_status(p.dsf, ec)))
-    failed = !CopyWithoutReplacing(HostPath(run.tiles.DSFOverlayPaths.at(static_cast<std::size_t>(run.DSFIndex))), p.dsf);
+    failed = !CopyWithoutReplacing(
+        HostPath(run.tiles.DSFOverlayPaths.at(static_cast<std::size_t>(run.DSFIndex))), p.dsf);
   run.Log("QVN overlay path = " + p.package);
   if (failed)
     run.Log(
-        "The overlay DSF file could not be copied.  It may be missing.  Copy the appropriate file manually to include "
+        "The overlay DSF file could not be copied.  It may be missing.  Copy the appropriate file manually "
+        "to include "
         "the default X-Plane 9 object overlay (forests, buildings, etc.)");
 }
 
@@ -188,8 +190,8 @@ std::string NewExclusionDSFText(const Run& run) {
          "PROPERTY sim/creation_agent Quorvane\n" +
          ExclusionLine(run) + "\nPROPERTY sim/west " + FmtNum(1, 0, run.tiles.DSFWest.at(i)) +
          "\nPROPERTY sim/east " + FmtNum(1, 0, run.tiles.DSFEast.at(i)) + "\nPROPERTY sim/north " +
-         FmtNum(1, 0, run.tiles.DSFNorth.at(i)) + "\nPROPERTY sim/south " + FmtNum(1, 0, run.tiles.DSFSouth.at(i)) +
-         "\n# Result code: 0\n";
+         FmtNum(1, 0, run.tiles.DSFNorth.at(i)) + "\nPROPERTY sim/south " +
+         FmtNum(1, 0, run.tiles.DSFSouth.at(i)) + "\n# Result code: 0\n";
 }
 
 void WriteOverlayAndExclusionDSFs(Run& run, TileMesh& tile) {

@@ -46,7 +46,8 @@ LineWords SplitWords(std::string_view line) {
 
 class PatchWriter {
  public:
-  PatchWriter(const Run& run, const TileMesh& tile, std::size_t headerLine, std::size_t& cursor, DSFTextFile& out)
+  PatchWriter(const Run& run, const TileMesh& tile, std::size_t headerLine, std::size_t& cursor,
+              DSFTextFile& out)
       : tile_(tile),
         lines_(tile.Lines),
         geo_(run.geo),
@@ -112,7 +113,8 @@ class PatchWriter {
                                              geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
     if (crosses && !overlays_) {
       if (cursor_ < tile_.BadEdgeIndex.size() &&
-          tile_.BadEdgeIndex[cursor_] == static_cast<std::int64_t>(indexLine) && cursor_ < tile_.GoodEdgeTris.size()) {
+          tile_.BadEdgeIndex[cursor_] == static_cast<std::int64_t>(indexLine) &&
+          cursor_ < tile_.GoodEdgeTris.size()) {
         Replace(a);
         ++cursor_;
       } else if (keepWater_) {

@@ -19,8 +19,8 @@ std::string TerrainDefinitionText(const Run& run, int column, int row) {
   if (!p.LITonly) text += "BASE_TEX_NOWRAP ../textures/" + texture + "\n";
   if (p.LITtextures) text += "LIT_TEX_NOWRAP ../textures/" + NightTextureName(texture) + "\n";
   // The single test texture is always 2048 pixels, whatever size the images have.
-  text += "LOAD_CENTER " + FmtNum(1, 6, m.centreLat) + " " + FmtNum(1, 6, m.centreLon) + " " + FmtNum(1, 0, m.size) +
-          " " + (singleImage ? std::string("2048") : p.ImageSize) + "\n";
+  text += "LOAD_CENTER " + FmtNum(1, 6, m.centreLat) + " " + FmtNum(1, 6, m.centreLon) + " " +
+          FmtNum(1, 0, m.size) + " " + (singleImage ? std::string("2048") : p.ImageSize) + "\n";
   return text;
 }
 
@@ -36,7 +36,8 @@ void WriteTERFiles(Run& run) {
     for (int c = 0; c < geo.NumLonImages; ++c) {
       const std::string fileName = ImageBaseName(run.params.Scenery, geo, c, r) + ".ter";
       WriteFile(HostPath(terrain + "\\" + fileName), TerrainDefinitionText(run, c, r));
-      run.DefinitionLines[static_cast<std::size_t>(ImageIndex(geo, c, r))] = "TERRAIN_DEF terrain/" + fileName;
+      run.DefinitionLines[static_cast<std::size_t>(ImageIndex(geo, c, r))] =
+          "TERRAIN_DEF terrain/" + fileName;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "mesh/area_edge.h"
 #include "mesh/elevation_resolution.h"
 #include "mesh/final_triangles.h"
 #include "mesh/mesh_tables.h"
@@ -18,19 +19,16 @@
 #include "params/run_plan.h"
 #include "params/text_file.h"
 #include "xplane/draped_polygon_dsf.h"
+#include "xplane/new_mesh_dsf.h"
+#include "xplane/overlay_exclusion.h"
 #include "xplane/polygon_definitions.h"
+#include "xplane/terrain_definitions.h"
 #include "xplane/tool_process.h"
 
 namespace qvn {
 namespace {
 
 const char* const DashLine = "-------------------------------------";
-
-// Stands where the new-mesh writers go until they exist, so a method-1 run ends with a
-// clear failure instead of an empty package reported as done.
-void NewMeshTileWriterMissing(Run&, TileMesh&) {
-  throw RunError("New mesh DSF writing is not available yet");
-}
 
 double WallClockSeconds() {
   using namespace std::chrono;
@@ -104,14 +102,11 @@ XPlaneRunSteps DefaultXPlaneRunSteps() {
   steps.prepare = PrepareRun;
   steps.makeToolProcess = MakeToolProcess;
   steps.clock = WallClockSeconds;
-  // WriteTERFiles goes in writeTerrainDefinitions; nothing reads DefinitionLines before
-  // the new-mesh writer, which ends the run until it exists.
+  steps.writeTerrainDefinitions = WriteTERFiles;
   steps.meshTileSteps = {
-      FindTrianglesInDSF, SortTrianglesInDSF,
-      // CorrectAreaEdgeTriangles goes here.
-      CorrectMultiImageTriangles, CreateFinalTriangles, ResolveElevations, SetSTCoordinatesAndNormals,
-      NewMeshTileWriterMissing,  // WriteNewDSF
-      NewMeshTileWriterMissing,  // WriteOverlayAndExclusionDSFs
+      FindTrianglesInDSF,         SortTrianglesInDSF,   CorrectAreaEdgeTriangles,
+      CorrectMultiImageTriangles, CreateFinalTriangles, ResolveElevations,
+      SetSTCoordinatesAndNormals, WriteNewDSF,          WriteOverlayAndExclusionDSFs,
   };
   steps.writePolygonDefinitions = WritePOLFiles;
   steps.writeDrapedPolygonDSF = WriteDrapedPolygonDSF;

@@ -39,8 +39,12 @@ class EnvVar {
 };
 
 PointRow Row(const char* lon, const char* lat, const char* elevation, const char* s, const char* t) {
-  return {MeshText::Word(lon),           MeshText::Word(lat), MeshText::Word(elevation),
-          MeshText::Word("0.000000000"), MeshText::Word("0.000000000"), MeshText::Word(s),
+  return {MeshText::Word(lon),
+          MeshText::Word(lat),
+          MeshText::Word(elevation),
+          MeshText::Word("0.000000000"),
+          MeshText::Word("0.000000000"),
+          MeshText::Word(s),
           MeshText::Word(t)};
 }
 
@@ -124,7 +128,8 @@ std::string TextOf(Run& run, const TileMesh& tile) {
 
 std::vector<std::string> FileNames(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -160,8 +165,7 @@ void MakeOneImageTile(MeshTile& m, int rows) {
   m.tile.TerrainDefEndLine = 1;
   m.tile.GoodEdgeTris.clear();
   m.tile.FinalGoodTris = {ImageMarkerRow(0, 0)};
-  for (int i = 0; i < rows; ++i)
-    m.tile.FinalGoodTris.push_back(Row("-88.4", "33.6", "1", "0.5", "0.5"));
+  for (int i = 0; i < rows; ++i) m.tile.FinalGoodTris.push_back(Row("-88.4", "33.6", "1", "0.5", "0.5"));
 }
 
 TEST(NewMeshDSF, ImagePatchBlocksHoldAtMost252Vertices) {
@@ -183,9 +187,10 @@ TEST(NewMeshDSF, ImagePatchBlocksHoldAtMost252Vertices) {
     MeshTile m("/nowhere");
     MakeOneImageTile(m, c.rows);
     m.r.run.flags.UseOverlaysFlag = true;
-    EXPECT_EQ(TextOf(m.r.run, m.tile), "PROPERTY sim/west -89\nTERRAIN_DEF terrain/K_1_1.ter\n"
-                                       "BEGIN_PATCH 0 0.0 -1.0 2 7\n" +
-                                           c.blocks + "END_PATCH\n# Result code: 0\n")
+    EXPECT_EQ(TextOf(m.r.run, m.tile),
+              "PROPERTY sim/west -89\nTERRAIN_DEF terrain/K_1_1.ter\n"
+              "BEGIN_PATCH 0 0.0 -1.0 2 7\n" +
+                  c.blocks + "END_PATCH\n# Result code: 0\n")
         << c.rows;
   }
 }
@@ -202,7 +207,8 @@ TEST(NewMeshDSF, ImagePatchesAreWrittenOnceWhateverTheResultLines) {
     std::string expected;
   } const cases[] = {
       {"PROPERTY sim/west -89\n# Result code: 0\n# result again\n",
-       "PROPERTY sim/west -89\nTERRAIN_DEF terrain/K_1_1.ter\n" + patch + "# Result code: 0\n# result again\n"},
+       "PROPERTY sim/west -89\nTERRAIN_DEF terrain/K_1_1.ter\n" + patch +
+           "# Result code: 0\n# result again\n"},
       {"PROPERTY sim/west -89\nPROPERTY sim/east -88\n",
        "PROPERTY sim/west -89\nTERRAIN_DEF terrain/K_1_1.ter\nPROPERTY sim/east -88\n" + patch},
       {"TERRAIN_DEF a.ter\n", "TERRAIN_DEF a.ter\nTERRAIN_DEF terrain/K_1_1.ter\n" + patch},
@@ -249,9 +255,8 @@ TEST(NewMeshDSF, XPlane11DSFIsConvertedAndPackedUnderItsOwnName) {
   EXPECT_EQ(FileNames(tmp.path() / "unpacked"), std::vector<std::string>{"+33-089.dsf"});
   EXPECT_EQ(ReadWholeFile(tmp.path() / "unpacked" / "+33-089.dsf").substr(0, 8), "XPLNEDSF");
 
-  const std::vector<LoggedLine> log = {{"Writing new DSF 1", true},
-                                       {"Converting new DSF 1", true},
-                                       {"New DSF 1 = " + dsf.string(), false}};
+  const std::vector<LoggedLine> log = {
+      {"Writing new DSF 1", true}, {"Converting new DSF 1", true}, {"New DSF 1 = " + dsf.string(), false}};
   EXPECT_EQ(m.r.host.lines, log);
   ASSERT_GE(m.r.host.progress.size(), 3u);
   using P = qvn::test::ProgressCall;
@@ -274,7 +279,8 @@ TEST(NewMeshDSF, XPlane9DSFStaysPlainAndDebugOutputKeepsTheText) {
 
   EXPECT_EQ(FileNames(m.TileFolder()), (std::vector<std::string>{"+33-089.dsf", "+33-089.newdsf.txt"}));
   EXPECT_EQ(ReadWholeFile(m.TileFolder() / "+33-089.dsf").substr(0, 8), "XPLNEDSF");
-  EXPECT_EQ(ReadWholeFile(m.TileFolder() / "+33-089.newdsf.txt"), ReadWholeFile(Fixtures / "writer_new_mesh_tile.txt"));
+  EXPECT_EQ(ReadWholeFile(m.TileFolder() / "+33-089.newdsf.txt"),
+            ReadWholeFile(Fixtures / "writer_new_mesh_tile.txt"));
 }
 
 TEST(NewMeshDSF, EarlierDSFIsKeptWhenConversionOrPackingFails) {
@@ -310,7 +316,8 @@ TEST(NewMeshDSF, StaleArchiveIsNotPackedIntoTheNewDSF) {
   fs::create_directories(m.TileFolder());
   // What an earlier failed packing left under the archive's name.
   WriteFile(tmp.path() / "other.dsf", "an older DSF");
-  ASSERT_EQ(RunProgram({"7za", "a", (m.TileFolder() / "+33-089.dsf.7z").string(), (tmp.path() / "other.dsf").string()}),
+  ASSERT_EQ(RunProgram({"7za", "a", (m.TileFolder() / "+33-089.dsf.7z").string(),
+                        (tmp.path() / "other.dsf").string()}),
             0);
 
   WriteNewDSF(m.r.run, m.tile);

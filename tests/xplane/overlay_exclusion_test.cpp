@@ -35,7 +35,8 @@ class EnvVar {
   const char* name_;
 };
 
-const char* const FirstExclusion = "PROPERTY sim/exclude_bch -88.000000000/33.200000000/-87.000000000/33.600000000";
+const char* const FirstExclusion =
+    "PROPERTY sim/exclude_bch -88.000000000/33.200000000/-87.000000000/33.600000000";
 
 // Tile +33-088 of an X-Plane folder with "Custom Scenery"; the area -88.5 to -86.5 and
 // 33.2 to 33.6; the default overlay DSF of X-Plane 9 in "overlays/+33-088.dsf".
@@ -73,7 +74,8 @@ struct ExclusionRun {
 
 std::vector<std::string> FileNames(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -137,8 +139,8 @@ TEST(OverlayExclusion, ExclusionDSFIsKeptWhenAConversionFails) {
     const char* hook;
     const char* value;
   } const cases[] = {
-      {"QVN_DSFTOOL_FAIL", "dsfnew.txt"},   // making the extended DSF fails
-      {"QVN_DSFTOOL_RESULT_CODE", "3"},     // reading the existing one fails, exit status 0
+      {"QVN_DSFTOOL_FAIL", "dsfnew.txt"},  // making the extended DSF fails
+      {"QVN_DSFTOOL_RESULT_CODE", "3"},    // reading the existing one fails, exit status 0
   };
   for (const Case& c : cases) {
     TempFolder tmp;
@@ -149,10 +151,12 @@ TEST(OverlayExclusion, ExclusionDSFIsKeptWhenAConversionFails) {
       // An exclusion DSF made by an earlier run.
       auto process = MakeToolProcess();
       WriteFile(tmp.path() / "earlier.txt",
-                std::string("A\n800\nDSF2TEXT\nPROPERTY sim/overlay 1\nPROPERTY sim/west -88\nPROPERTY sim/east -87\n"
-                            "PROPERTY sim/north 34\nPROPERTY sim/south 33\n") +
+                std::string(
+                    "A\n800\nDSF2TEXT\nPROPERTY sim/overlay 1\nPROPERTY sim/west -88\nPROPERTY sim/east -87\n"
+                    "PROPERTY sim/north 34\nPROPERTY sim/south 33\n") +
                     FirstExclusion + "\n");
-      process->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "earlier.txt").string(), dsf.string()});
+      process->SetCommandLine(
+          {QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "earlier.txt").string(), dsf.string()});
       process->Execute();
       ASSERT_EQ(process->ExitStatus(), 0);
     }
@@ -189,7 +193,8 @@ TEST(OverlayExclusion, XPlane9CopiesTheDefaultOverlayOnceKeepingItsTimeStamp) {
   fs::last_write_time(source, stamp);
   const std::string package = e.Package("0QVNoverlays0").string();
   const fs::path copy = e.TileFolder("0QVNoverlays0") / "+33-088.dsf";
-  const std::vector<LoggedLine> log = {{"Copying overlay DSF 1", true}, {"QVN overlay path = " + package, false}};
+  const std::vector<LoggedLine> log = {{"Copying overlay DSF 1", true},
+                                       {"QVN overlay path = " + package, false}};
 
   WriteOverlayAndExclusionDSFs(e.r.run, e.tile);
   EXPECT_EQ(ReadWholeFile(copy), "default overlay");
@@ -212,10 +217,11 @@ TEST(OverlayExclusion, MissingDefaultOverlayIsLoggedAndLeavesNoCopy) {
   e.r.run.params.Version = "9";
   WriteOverlayAndExclusionDSFs(e.r.run, e.tile);
   ASSERT_GE(e.r.host.lines.size(), 3u);
-  EXPECT_EQ(e.r.host.lines[2],
-            (LoggedLine{"The overlay DSF file could not be copied.  It may be missing.  Copy the appropriate file "
-                        "manually to include the default X-Plane 9 object overlay (forests, buildings, etc.)",
-                        false}));
+  EXPECT_EQ(
+      e.r.host.lines[2],
+      (LoggedLine{"The overlay DSF file could not be copied.  It may be missing.  Copy the appropriate file "
+                  "manually to include the default X-Plane 9 object overlay (forests, buildings, etc.)",
+                  false}));
   EXPECT_TRUE(fs::is_empty(e.TileFolder("0QVNoverlays0")));
   // The run goes on with the exclusion DSF.
   EXPECT_TRUE(fs::exists(e.TileFolder("0QVNexcludes0") / "+33-088.dsf"));

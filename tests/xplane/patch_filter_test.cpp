@@ -20,17 +20,39 @@ using testing::TempFolder;
 std::string V(char name, const char* tail = " 10 0.1 0.2 0.25 0.75") {
   const char* coords = "";
   switch (name) {
-    case 'A': coords = "-2.000000000 0.000000000"; break;
-    case 'B': coords = "-1.500000000 0.500000000"; break;
-    case 'C': coords = "-2.000000000 1.000000000"; break;
-    case 'D': coords = "-1.000000000 1.500000000"; break;
-    case 'E': coords = "-1.500000000 -0.500000000"; break;
-    case 'W': coords = "0.000000000 0.500000000"; break;  // on the west edge
-    case 'P': coords = "0.250000000 0.250000000"; break;
-    case 'Q': coords = "0.750000000 0.500000000"; break;
-    case 'R': coords = "0.250000000 0.750000000"; break;
-    case 'X': coords = "2.000000000 0.250000000"; break;
-    case 'Y': coords = "2.000000000 0.750000000"; break;
+    case 'A':
+      coords = "-2.000000000 0.000000000";
+      break;
+    case 'B':
+      coords = "-1.500000000 0.500000000";
+      break;
+    case 'C':
+      coords = "-2.000000000 1.000000000";
+      break;
+    case 'D':
+      coords = "-1.000000000 1.500000000";
+      break;
+    case 'E':
+      coords = "-1.500000000 -0.500000000";
+      break;
+    case 'W':
+      coords = "0.000000000 0.500000000";
+      break;  // on the west edge
+    case 'P':
+      coords = "0.250000000 0.250000000";
+      break;
+    case 'Q':
+      coords = "0.750000000 0.500000000";
+      break;
+    case 'R':
+      coords = "0.250000000 0.750000000";
+      break;
+    case 'X':
+      coords = "2.000000000 0.250000000";
+      break;
+    case 'Y':
+      coords = "2.000000000 0.750000000";
+      break;
   }
   return std::string("PATCH_VERTEX ") + coords + tail;
 }
@@ -107,9 +129,10 @@ TEST(PatchFilter, PatchWhollyUnderTheAreaWritesNothing) {
 TEST(PatchFilter, ListKeepsClearTrianglesWithItsOwnOpeningLine) {
   RecordedRun r;
   TileMesh tile;
-  const Filtered f = Filter(r, tile,
-                            Lines({"PROPERTY sim/west -1", "BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0 ", V('P'),
-                                   V('Q'), V('R'), V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
+  const Filtered f =
+      Filter(r, tile,
+             Lines({"PROPERTY sim/west -1", "BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0 ", V('P'),
+                    V('Q'), V('R'), V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0 ", V('A'), V('B'), V('C'),
                            "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.next, 11u);
@@ -127,8 +150,8 @@ TEST(PatchFilter, StripsAndFansComeOutAsLists) {
     RecordedRun r;
     TileMesh tile;
     const Filtered f = Filter(r, tile,
-                              Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", c.opening, V('A'), V('B'), V('C'), V('D'), V('E'),
-                                     "END_PRIMITIVE", "END_PATCH"}));
+                              Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", c.opening, V('A'), V('B'), V('C'), V('D'),
+                                     V('E'), "END_PRIMITIVE", "END_PATCH"}));
     std::vector<std::string> expected = {"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0"};
     for (char v : c.expected) expected.push_back(V(v));
     expected.push_back("END_PRIMITIVE");
@@ -154,10 +177,10 @@ TEST(PatchFilter, CrossingTriangleIsReplacedByItsEntryWithTheFirstLinesTextureWo
     tile.GoodEdgeTris = {Entry("0.100000000", true)};
     const Filtered f =
         Filter(r, tile,
-               Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B', c.tail), V('Q', " 0 0 0 0.9 0.9"),
-                      V('C', " 0 0 0 0.8 0.8"), "END_PRIMITIVE", "END_PATCH"}));
-    EXPECT_EQ(f.text, "BEGIN_PATCH 3 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" + Replacement("0.100000000", c.replacementTail) +
-                          "END_PRIMITIVE\nEND_PATCH\n")
+               Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B', c.tail),
+                      V('Q', " 0 0 0 0.9 0.9"), V('C', " 0 0 0 0.8 0.8"), "END_PRIMITIVE", "END_PATCH"}));
+    EXPECT_EQ(f.text, "BEGIN_PATCH 3 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" +
+                          Replacement("0.100000000", c.replacementTail) + "END_PRIMITIVE\nEND_PATCH\n")
         << c.tail;
     EXPECT_EQ(f.cursor, 1u);
   }
@@ -168,13 +191,15 @@ TEST(PatchFilter, BothCrossingTrianglesOfAStripPairUseTheirEntriesInOrder) {
   TileMesh tile;
   // Strip B Q C P: triangles (B,Q,C) and (Q,P,C) both cross the west edge, both under line 2.
   tile.BadEdgeIndex = {1, 2, 2, 40};
-  tile.GoodEdgeTris = {Entry("0.900000000"), Entry("0.100000000"), Entry("0.200000000"), Entry("0.900000000")};
+  tile.GoodEdgeTris = {Entry("0.900000000"), Entry("0.100000000"), Entry("0.200000000"),
+                       Entry("0.900000000")};
   const Filtered f = Filter(r, tile,
-                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 1", V('B'), V('Q'), V('C'), V('P'),
-                                   "END_PRIMITIVE", "END_PATCH"}),
+                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 1", V('B'), V('Q'), V('C'),
+                                   V('P'), "END_PRIMITIVE", "END_PATCH"}),
                             1);
-  EXPECT_EQ(f.text, "BEGIN_PATCH 3 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" + Replacement("0.100000000", " 0.25 0.75") +
-                        Replacement("0.200000000", " 0.25 0.75") + "END_PRIMITIVE\nEND_PATCH\n");
+  EXPECT_EQ(f.text, "BEGIN_PATCH 3 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" +
+                        Replacement("0.100000000", " 0.25 0.75") + Replacement("0.200000000", " 0.25 0.75") +
+                        "END_PRIMITIVE\nEND_PATCH\n");
   EXPECT_EQ(f.cursor, 3u);
 }
 
@@ -196,8 +221,8 @@ TEST(PatchFilter, CrossingTriangleWithoutEntryIsDroppedUnlessWaterIsKept) {
     tile.BadEdgeIndex = {7};  // another triangle's entry: not this one's
     tile.GoodEdgeTris = {Entry("0.100000000")};
     const Filtered f = Filter(r, tile,
-                              Lines({c.header, "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('C'), V('A'), V('B'), V('C'),
-                                     "END_PRIMITIVE", "END_PATCH"}));
+                              Lines({c.header, "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('C'), V('A'), V('B'),
+                                     V('C'), "END_PRIMITIVE", "END_PATCH"}));
     std::vector<std::string> expected = {c.header, "BEGIN_PRIMITIVE 0"};
     if (c.kept) expected.insert(expected.end(), {V('B'), V('Q'), V('C')});
     expected.insert(expected.end(), {V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH"});
@@ -217,15 +242,15 @@ TEST(PatchFilter, WaterUnderTheAreaIsKeptOnlyWithoutCoverWater) {
       tile.GoodEdgeTris = {Entry("0.100000000")};
     }
     const Filtered f = Filter(r, tile,
-                              Lines({"BEGIN_PATCH 0 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('C'), V('P'),
-                                     V('Q'), V('R'), "END_PRIMITIVE", "END_PATCH"}));
+                              Lines({"BEGIN_PATCH 0 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'),
+                                     V('C'), V('P'), V('Q'), V('R'), "END_PRIMITIVE", "END_PATCH"}));
     if (coverWater) {
-      EXPECT_EQ(f.text, "BEGIN_PATCH 0 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" + Replacement("0.100000000", " 0.25 0.75") +
-                            "END_PRIMITIVE\nEND_PATCH\n");
+      EXPECT_EQ(f.text, "BEGIN_PATCH 0 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" +
+                            Replacement("0.100000000", " 0.25 0.75") + "END_PRIMITIVE\nEND_PATCH\n");
       EXPECT_EQ(f.cursor, 1u);
     } else {
-      EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 0 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('C'), V('P'),
-                               V('Q'), V('R'), "END_PRIMITIVE", "END_PATCH"}));
+      EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 0 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('C'),
+                               V('P'), V('Q'), V('R'), "END_PRIMITIVE", "END_PATCH"}));
       EXPECT_EQ(f.cursor, 0u);
     }
   }
@@ -238,10 +263,10 @@ TEST(PatchFilter, UseOverlaysKeepsEveryTriangleAndNeverMovesTheCursor) {
   tile.BadEdgeIndex = {2};
   tile.GoodEdgeTris = {Entry("0.100000000")};
   const Filtered f = Filter(r, tile,
-                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 2", V('B'), V('Q'), V('P'), V('R'),
-                                   "END_PRIMITIVE", "END_PATCH"}));
-  EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('P'), V('B'), V('P'),
-                           V('R'), "END_PRIMITIVE", "END_PATCH"}));
+                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 2", V('B'), V('Q'), V('P'),
+                                   V('R'), "END_PRIMITIVE", "END_PATCH"}));
+  EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B'), V('Q'), V('P'), V('B'),
+                           V('P'), V('R'), "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.cursor, 0u);
 }
 
@@ -258,13 +283,14 @@ TEST(PatchFilter, TriangleTouchingTheWestEdgeFromOutsideIsKept) {
 TEST(PatchFilter, PrimitiveWithNothingLeftIsLeftOutWholeAndSegmentsStay) {
   RecordedRun r;
   TileMesh tile;
-  const Filtered f =
-      Filter(r, tile,
-             Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('P'), V('Q'), V('R'), "END_PRIMITIVE",
-                    "BEGIN_SEGMENT 0 0 1", "SHAPE_POINT 1 2", "END_SEGMENT", "# a comment", "BEGIN_PRIMITIVE 1",
-                    V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH", "BEGIN_PATCH 4 0.0 -1.0 1 7"}));
-  EXPECT_EQ(f.text, Lines({"BEGIN_SEGMENT 0 0 1", "SHAPE_POINT 1 2", "END_SEGMENT", "BEGIN_PATCH 3 0.0 -1.0 1 7",
-                           "BEGIN_PRIMITIVE 0", V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
+  const Filtered f = Filter(
+      r, tile,
+      Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('P'), V('Q'), V('R'), "END_PRIMITIVE",
+             "BEGIN_SEGMENT 0 0 1", "SHAPE_POINT 1 2", "END_SEGMENT", "# a comment", "BEGIN_PRIMITIVE 1",
+             V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH", "BEGIN_PATCH 4 0.0 -1.0 1 7"}));
+  EXPECT_EQ(f.text,
+            Lines({"BEGIN_SEGMENT 0 0 1", "SHAPE_POINT 1 2", "END_SEGMENT", "BEGIN_PATCH 3 0.0 -1.0 1 7",
+                   "BEGIN_PRIMITIVE 0", V('A'), V('B'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.next, 16u);
 }
 
@@ -275,17 +301,24 @@ TEST(PatchFilter, EntryWritesOnlyItsUsedSlots) {
   e[9] = Slot("-0.600000000", "0.600000000", "21");
   e[10] = Slot("-0.700000000", "0.600000000", "22");
   e[11] = Slot("-0.600000000", "0.700000000", "23");
+  e.resize(18);  // a fifth piece past the twelfth slot, then an unused one
+  e[12] = Slot("-0.800000000", "0.600000000", "31");
+  e[13] = Slot("-0.900000000", "0.600000000", "32");
+  e[14] = Slot("-0.800000000", "0.700000000", "33");
   GoodEdgeEntry empty;
   empty.fill(UnusedEdgeSlot());
   tile.BadEdgeIndex = {2, 5};
   tile.GoodEdgeTris = {e, empty};
   const Filtered f = Filter(r, tile,
-                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B', " 1 0 0"), V('Q'), V('C'),
-                                   V('B'), V('Q'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
+                            Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('B', " 1 0 0"),
+                                   V('Q'), V('C'), V('B'), V('Q'), V('C'), "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.text, "BEGIN_PATCH 3 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n" + Replacement("0.100000000", "") +
                         Lines({"PATCH_VERTEX -0.600000000 0.600000000 21 0.300000000 -0.400000000",
                                "PATCH_VERTEX -0.700000000 0.600000000 22 0.300000000 -0.400000000",
                                "PATCH_VERTEX -0.600000000 0.700000000 23 0.300000000 -0.400000000",
+                               "PATCH_VERTEX -0.800000000 0.600000000 31 0.300000000 -0.400000000",
+                               "PATCH_VERTEX -0.900000000 0.600000000 32 0.300000000 -0.400000000",
+                               "PATCH_VERTEX -0.800000000 0.700000000 33 0.300000000 -0.400000000",
                                "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.cursor, 2u);
 }

@@ -49,8 +49,9 @@ TEST(TerrainDefinitions, WritesOneFilePerImageInGridOrder) {
             "BASE_TEX_NOWRAP ../textures/KSTF_2_2.png\n"
             "LOAD_CENTER 33.687500 -88.312500 13865 1024\n");
   const std::vector<std::string> definitions = {
-      "TERRAIN_DEF terrain/KSTF_1_1.ter", "TERRAIN_DEF terrain/KSTF_2_1.ter", "TERRAIN_DEF terrain/KSTF_3_1.ter",
-      "TERRAIN_DEF terrain/KSTF_1_2.ter", "TERRAIN_DEF terrain/KSTF_2_2.ter", "TERRAIN_DEF terrain/KSTF_3_2.ter"};
+      "TERRAIN_DEF terrain/KSTF_1_1.ter", "TERRAIN_DEF terrain/KSTF_2_1.ter",
+      "TERRAIN_DEF terrain/KSTF_3_1.ter", "TERRAIN_DEF terrain/KSTF_1_2.ter",
+      "TERRAIN_DEF terrain/KSTF_2_2.ter", "TERRAIN_DEF terrain/KSTF_3_2.ter"};
   EXPECT_EQ(r.run.DefinitionLines, definitions);
   for (const std::string& line : definitions) EXPECT_TRUE(fs::exists(terrain / line.substr(20))) << line;
   const std::vector<LoggedLine> log = {{"Writing TER files", true}};
@@ -71,7 +72,8 @@ TEST(TerrainDefinitions, TextureLinesFollowNightOptions) {
     const char* textureLines;
   } const cases[] = {
       {false, false, "BASE_TEX_NOWRAP ../textures/KSTF_1_1.png\n"},
-      {true, false, "BASE_TEX_NOWRAP ../textures/KSTF_1_1.png\nLIT_TEX_NOWRAP ../textures/LIT_KSTF_1_1.png\n"},
+      {true, false,
+       "BASE_TEX_NOWRAP ../textures/KSTF_1_1.png\nLIT_TEX_NOWRAP ../textures/LIT_KSTF_1_1.png\n"},
       {true, true, "LIT_TEX_NOWRAP ../textures/LIT_KSTF_1_1.png\n"},
       {false, true, ""},  // possible after reading an input file: no texture at all
   };
@@ -128,7 +130,8 @@ TEST(TerrainDefinitions, MercatorCentreIsTheMeanOfTheOrdinates) {
   r.run.geo.ImgLatSize = 0.1;  // one step of the Mercator ordinate
   const double pi = 3.14159265358979323846;
   const double south = 60, north = InverseMercatorY(MercatorY(60 * pi / 180) + 0.1) * 180 / pi;
-  const double centre = InverseMercatorY((MercatorY(north * pi / 180) + MercatorY(south * pi / 180)) / 2) * 180 / pi;
+  const double centre =
+      InverseMercatorY((MercatorY(north * pi / 180) + MercatorY(south * pi / 180)) / 2) * 180 / pi;
   const std::string words = LoadCentre(r.run);
   EXPECT_EQ(words.substr(0, words.find(' ')), FmtNum(1, 6, centre));
   EXPECT_NEAR(ParseNum(words.substr(0, words.find(' '))), centre, 0.0000005);

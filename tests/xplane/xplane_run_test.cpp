@@ -398,17 +398,28 @@ TEST(XPlaneRunPackage, ConverterFailureEndsTheJobWithTheErrorLine) {
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
-// A source tile of two triangles under the image area, for the converter to pack.
+// A source tile with one triangle inside the image area and one clear of it.
 const char* const SourceTileText =
     "A\n800\nDSF2TEXT\n\n"
     "PROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\nPROPERTY sim/south 33\n"
+    "PROPERTY sim/creation_agent test\n"
     "HEIGHTS 1.0 -32768.0\nTERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/g10/a.ter\n"
     "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 0\n"
-    "PATCH_VERTEX -89 33 100 0 0\nPATCH_VERTEX -88 33 100 0 0\nPATCH_VERTEX -88 34 100 0 0\n"
-    "PATCH_VERTEX -89 33 100 0 0\nPATCH_VERTEX -88 34 100 0 0\nPATCH_VERTEX -89 34 100 0 0\n"
+    "PATCH_VERTEX -88.45 33.55 100 0 0\nPATCH_VERTEX -88.3 33.55 100 0 0\nPATCH_VERTEX -88.45 33.7 100 0 0\n"
+    "PATCH_VERTEX -88.9 33.1 50 0 0\nPATCH_VERTEX -88.8 33.1 50 0 0\nPATCH_VERTEX -88.9 33.2 50 0 0\n"
     "END_PRIMITIVE\nEND_PATCH\n# Result code: 0\n";
 
-TEST(XPlaneRunPackage, Method1RunsThePipelineThenEndsWithAClearErrorUntilTheNewMeshWriterExists) {
+// Every file below folder with its bytes.
+std::vector<std::pair<std::string, std::string>> FolderContents(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file())
+      files.emplace_back(fs::relative(e.path(), folder).string(), ReadWholeFile(e.path()));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(XPlaneRunPackage, Method1JobWritesThePackedNewMeshAndLeavesThePackedSourceAsItWas) {
   if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
   TempFolder tmp;
   const fs::path xplane = tmp.path() / "X-Plane 11";
@@ -416,33 +427,67 @@ TEST(XPlaneRunPackage, Method1RunsThePipelineThenEndsWithAClearErrorUntilTheNewM
       xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
   fs::create_directories(xplane / "Custom Scenery");
   fs::create_directories(source);
+  fs::create_directories(tmp.path() / "made");
+  fs::create_directories(tmp.path() / "captured");
   WriteFile(tmp.path() / "source.txt", SourceTileText);
-  auto converter = MakeToolProcess();
-  converter->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(),
-                             (source / "+33-089.dsf").string()});
-  converter->Execute();
-  ASSERT_EQ(converter->ExitStatus(), 0);
+  auto tool = MakeToolProcess();
+  tool->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(),
+                        (tmp.path() / "made" / "+33-089.dsf").string()});
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0);
+  tool->SetCommandLine({"7za", "a", (tmp.path() / "made" / "packed.7z").string(),
+                        (tmp.path() / "made" / "+33-089.dsf").string()});
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0);
+  fs::rename(tmp.path() / "made" / "packed.7z", source / "+33-089.dsf");
+  const auto sourceBefore = FolderContents(source);
+  ScopedEnv capture("QVN_DSFTOOL_CAPTURE_DIR", (tmp.path() / "captured").string());
   RecordedRun r;
   DrapedPolygonJob(r.host, xplane);
   r.host.params.Method = "(1) New mesh";
-  r.host.params.LonWest = "-88.375";
-  r.host.params.LonEast = "-88.125";
+  r.host.params.LonImages = "1";
+  r.host.params.LonWest = "-88.5";
+  r.host.params.LonEast = "-88.25";
+  r.host.params.LatSouth = "33.5";
+  r.host.params.LatNorth = "33.75";
+  r.host.paths.SevenZipPath = "7za";
 
-  try {
-    GenerateXPlaneFiles(r.run);
-    ADD_FAILURE() << "a method-1 run reported success";
-  } catch (const RunError& e) {
-    EXPECT_STREQ(e.what(), "New mesh DSF writing is not available yet");
-  }
+  GenerateXPlaneFiles(r.run);
 
+  // The source as the converter gave it back, the inside triangle dropped, the image's
+  // definition and patch added.
+  EXPECT_EQ(ReadWholeFile(tmp.path() / "captured" / "1_+33-089.newdsf.txt"),
+            "I\n800 written by DSFTool 2.4.0-b1\nDSF2TEXT\n\n# file: " + (source / "+33-089.dsf").string() +
+                "\n\n# pool 0: 1 patches\n# ter_pools found: 1\nDIVISIONS 8\n"
+                "HEIGHTS 1.000000 -32768.000000  # max encodeable 32767.000000\n"
+                "PROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\nPROPERTY sim/south 33\n"
+                "PROPERTY sim/creation_agent Quorvane v1.5\n"
+                "TERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/g10/a.ter\nTERRAIN_DEF terrain/KSTF_1_1.ter\n"
+                "BEGIN_PATCH 1 0.000000 -1.000000 1 5\nBEGIN_PRIMITIVE 0\n"
+                "PATCH_VERTEX -88.900000000 33.100000000 50.000000000 0.000000000 0.000000000\n"
+                "PATCH_VERTEX -88.800000000 33.100000000 50.000000000 0.000000000 0.000000000\n"
+                "PATCH_VERTEX -88.900000000 33.200000000 50.000000000 0.000000000 0.000000000\n"
+                "END_PRIMITIVE\nEND_PATCH\n"
+                "BEGIN_PATCH 2 0.0 -1.0 1 7\nBEGIN_PRIMITIVE 0\n"
+                "PATCH_VERTEX -88.300000000 33.550000000 100.000000000 0.000000000 0.000000000 0.800000000 "
+                "0.200000000\n"
+                "PATCH_VERTEX -88.450000000 33.550000000 100.000000000 0.000000000 0.000000000 0.200000000 "
+                "0.200000000\n"
+                "PATCH_VERTEX -88.450000000 33.700000000 100.000000000 0.000000000 0.000000000 0.200000000 "
+                "0.800000000\n"
+                "END_PRIMITIVE\nEND_PATCH\n# Result code: 0\n");
+  EXPECT_EQ(FolderContents(source), sourceBefore);
+  const fs::path tileFolder = xplane / "Custom Scenery" / "KSTF" / "Earth nav data" / "+30-090";
+  EXPECT_EQ(FilesUnder(tileFolder), std::vector<std::string>{"+33-089.dsf"});
+  EXPECT_EQ(ReadWholeFile(tileFolder / "+33-089.dsf").substr(0, 6), "7z\xBC\xAF\x27\x1C");
+  EXPECT_EQ(ReadWholeFile(xplane / "Custom Scenery" / "KSTF" / "terrain" / "KSTF_1_1.ter"),
+            "A\n800\nTERRAIN\n\nBASE_TEX_NOWRAP ../textures/KSTF_1_1.png\nLIT_TEX_NOWRAP "
+            "../textures/LIT_KSTF_1_1.png\n"
+            "LOAD_CENTER 33.625000 -88.375000 27729 2048\n");
   const std::vector<std::string> texts = r.host.Texts();
-  const auto method1 = std::find(texts.begin(), texts.end(), "Generating X-Plane files via Method 1");
-  ASSERT_NE(method1, texts.end());
-  EXPECT_GT(texts.end() - method1, 1) << "no pipeline step ran";
-  EXPECT_NE(std::find(method1, texts.end(), "Finding triangles within DSF 1"), texts.end());
-  EXPECT_EQ(
-      std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Done in"); }),
-      texts.end());
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_TRUE(texts[texts.size() - 2].starts_with("Done in ")) << texts[texts.size() - 2];
+  EXPECT_EQ(texts.back(), Dashes);
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
