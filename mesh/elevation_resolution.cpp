@@ -44,8 +44,12 @@ void ResolveElevations(Run& run, TileMesh& tile) {
   double d = std::nearbyint(static_cast<double>(n) / 100);
   if (d < 1) d = 1;
   const std::size_t stepEvery = static_cast<std::size_t>(d);
+  // Every GoodEdgeTris slot in entry and slot order; entries may carry more than twelve.
+  std::vector<PointRow*> slots;
+  for (GoodEdgeEntry& entry : tile.GoodEdgeTris)
+    for (PointRow& slot : entry) slots.push_back(&slot);
   if (n >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
-      tile.GoodEdgeTris.size() * EdgeSlotCount >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+      slots.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw RunError("The mesh of DSF " + run.DSFNumber() + " is too large");
 
   detail::PairIndex index(n / 4);
@@ -64,11 +68,10 @@ void ResolveElevations(Run& run, TileMesh& tile) {
       positions[static_cast<std::size_t>(p)].lastRow = row;
     }
   }
-  std::vector<GoodEdgeEntry>& edges = tile.GoodEdgeTris;
-  std::vector<std::int32_t> nextSlot(edges.size() * EdgeSlotCount, None);
+  std::vector<std::int32_t> nextSlot(slots.size(), None);
   for (std::size_t s = 0; s < nextSlot.size(); ++s) {
     std::uint64_t a, b;
-    if (!PositionKey(edges[s / EdgeSlotCount][s % EdgeSlotCount], a, b)) continue;
+    if (!PositionKey(*slots[s], a, b)) continue;
     const std::int32_t p = index.Find(a, b);
     if (p < 0) continue;
     Position& pos = positions[static_cast<std::size_t>(p)];
@@ -109,8 +112,7 @@ void ResolveElevations(Run& run, TileMesh& tile) {
         e = first[Elevation];
       }
       for (std::int32_t s = pos.firstSlot; s != None; s = nextSlot[static_cast<std::size_t>(s)]) {
-        MeshText& e = edges[static_cast<std::size_t>(s) / EdgeSlotCount][static_cast<std::size_t>(s) % EdgeSlotCount]
-                           [Elevation];
+        MeshText& e = (*slots[static_cast<std::size_t>(s)])[Elevation];
         if (e.Value() == height) continue;
         if (debug) resolved("GoodEdgeTri", first, e);
         e = first[Elevation];

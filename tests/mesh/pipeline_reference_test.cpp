@@ -285,10 +285,13 @@ TileMesh GeneratedTile(const RunGeometry& geo, unsigned seed, int nx, int ny) {
   }
   for (int k = 0; k < 40; ++k) {
     GoodEdgeEntry e;
+    // Some entries carry more than twelve slots, as the area-edge step gives a whole outside part.
+    if (k % 3 == 0) e.resize(EdgeSlotCount + 6);
     e.fill(UnusedEdgeSlot());
-    for (int s = 0; s < 6; ++s) {
+    const int used = k % 3 == 0 ? EdgeSlotCount + 6 : 6;
+    for (int s = 0; s < used; ++s) {
       e[static_cast<std::size_t>(s)] = points[static_cast<std::size_t>(rng() % points.size())];
-      if (s == 5) e[static_cast<std::size_t>(s)][Elevation] = MeshText::Word("1");
+      if (s % 6 == 5) e[static_cast<std::size_t>(s)][Elevation] = MeshText::Word("1");
     }
     tile.GoodEdgeTris.push_back(e);
   }
