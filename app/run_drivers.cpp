@@ -1,6 +1,6 @@
 #include "app/run_drivers.h"
 
-#include "params/run_error.h"
+#include "ac3d/ac3d_run.h"
 #include "xplane/xplane_run.h"
 
 namespace qvn::app {
@@ -10,7 +10,7 @@ RunDriver XPlaneRunDriver() {
 }
 
 RunDriver AC3DRunDriver() {
-  return [](Run&) { throw RunError("The AC3D run is not available in this version of Quorvane."); };
+  return [](Run& run) { GenerateAC3DFiles(run); };
 }
 
 }  // namespace qvn::app

@@ -6,7 +6,7 @@ namespace qvn::app {
 
 // The X-Plane run.
 RunDriver XPlaneRunDriver();
-// The AC3D run; ends with an error saying it is not available.
+// The AC3D run.
 RunDriver AC3DRunDriver();
 
 }  // namespace qvn::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 
@@ -8,6 +9,8 @@
 #include "params/input_file.h"
 #include "params/log_text.h"
 #include "params/run_error.h"
+#include "params/text_file.h"
+#include "xplane/tool_process.h"
 
 namespace qvn::app {
 namespace {
@@ -114,14 +117,47 @@ TEST_F(WorkerRun, CancelBeforeTheBodyStartsHasNoEffect) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"Canceling ...", "job started", "job ended"}));
 }
 
-TEST_F(WorkerRun, AC3DRunEndsWithTheErrorLinesAndItsReason) {
+// The AC3D item of the Generate menu on an X-Plane 9 tree, with the DSFTool stand-in.
+TEST_F(WorkerRun, AC3DMenuWritesTheTileModelBesideThePathSettingsFile) {
+  if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
+  namespace fs = std::filesystem;
+  const fs::path xplane = dir.path() / "X-Plane 9";
+  const fs::path source = xplane / "Global Scenery" / "-global terrain-" / "Earth nav data" / "+30-090";
+  fs::create_directories(xplane / "Custom Scenery");
+  fs::create_directories(source);
+  std::string text =
+      "A\n800\nDSF2TEXT\n\nPROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\n"
+      "PROPERTY sim/south 33\nTERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/a.ter\nBEGIN_PATCH 1 0.0 -1.0 1 5\n"
+      "BEGIN_PRIMITIVE 0\n";
+  for (const char* corner : {"-89 33", "-88 33", "-88 34", "-89 33", "-88 34", "-89 34"})
+    text += std::string("PATCH_VERTEX ") + corner + " 150 0 0\n";
+  WriteFile(dir.path() / "source.txt", text + "END_PRIMITIVE\nEND_PATCH\n");
+  auto converter = MakeToolProcess();
+  converter->SetCommandLine(
+      {QVN_DSFTOOL_STANDIN, "-text2dsf", (dir.path() / "source.txt").string(), (source / "+33-089.dsf").string()});
+  converter->Execute();
+  ASSERT_EQ(converter->ExitStatus(), 0);
   Make();
+  main->Paths() = {xplane.string(), QVN_DSFTOOL_STANDIN, QVN_DSFTOOL_STANDIN};
+  Type("txtSceneryName", "KSTF");
+  Type("txtLonImages", "2");
+  Type("txtLatImages", "1");
+  Type("txtLonWest", "-88.75");
+  Type("txtLonEast", "-88.25");
+  Type("txtLatSouth", "33.25");
+  Type("txtLatNorth", "33.5");
+  Find<QComboBox>("cmboVersion")->setCurrentText("9");
+
   Trigger("mnuGenerateAC3D");
   ASSERT_TRUE(Idle());
-  EXPECT_EQ(Log(), (std::vector<std::string>{ErrorLine, SupportLine,
-                                             "The AC3D run is not available in this version of Quorvane."}));
-  EXPECT_EQ(Status(), ErrorLine);
-  EXPECT_TRUE(main->Flags().RunFailed);
+
+  EXPECT_FALSE(main->Flags().RunFailed);
+  const fs::path model = PathsFile().parent_path() / "KSTF_DSF1_AC3D.ac";
+  ASSERT_GE(Log().size(), 3u);
+  EXPECT_EQ(Log()[Log().size() - 3], "AC3D file 1 = " + (ProgramDir() / ".." / ".." / ".." / "KSTF_DSF1_AC3D.ac").string());
+  EXPECT_EQ(Log()[Log().size() - 2], "Done! The AC3D file is located in the program directory.");
+  EXPECT_EQ(Status(), "Done! The AC3D file is located in the program directory.");
+  EXPECT_EQ(ReadText(model).substr(0, 6), "AC3Db\n");
 }
 
 TEST_F(WorkerRun, ARunErrorIsCarriedBackToTheBody) {
