@@ -1,5 +1,6 @@
 #include "params/run_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -32,6 +33,17 @@ long long ImageStart(const std::string& text, const char* field) {
   const std::optional<long long> start = ReadWholeNumber(text);
   if (!start) throw RunError(std::string("'") + text + "' is not a valid whole number for " + field);
   return *start;
+}
+
+// Image names write their numbers through doubles, exact up to 2^53.
+constexpr long long MaxImageNumber = 1LL << 53;
+
+// Raises unless every image number from start on, count of them, is written exactly.
+void CheckImageNumbers(long long start, int count, const char* field) {
+  const long long last = std::max(0LL, static_cast<long long>(count) - 1);
+  if (start < -MaxImageNumber || start > MaxImageNumber - last)
+    throw RunError(std::string("The image numbers from ") + field + " " + std::to_string(start) +
+                   " on are too large to name the images");
 }
 
 bool FileExists(const std::string& path) {
@@ -76,6 +88,11 @@ void PlanGeometry(Run& run) {
 
   geo.FirstImageX = ImageStart(p.XImageStart, "XImageStart");
   geo.FirstImageY = ImageStart(p.YImageStart, "YImageStart");
+  // Every later step counts the images of the grid in an int.
+  if (static_cast<long long>(geo.NumLonImages) * geo.NumLatImages > std::numeric_limits<int>::max())
+    throw RunError("The image grid of " + p.LonImages + " by " + p.LatImages + " images is too large");
+  CheckImageNumbers(geo.FirstImageX, geo.NumLonImages, "XImageStart");
+  CheckImageNumbers(geo.FirstImageY, geo.NumLatImages, "YImageStart");
 
   geo.AreaWest = W;
   geo.AreaSouth = S;

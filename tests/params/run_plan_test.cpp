@@ -346,5 +346,32 @@ TEST_F(RunPlanTest, HugeImageCountEndsTheRun) {
   EXPECT_THROW(Prepare(), RunError);
 }
 
+TEST_F(RunPlanTest, ImageNumbersTheNamesCannotWriteExactlyEndTheRun) {
+  const struct { const char* lonImages; const char* latImages; const char* x; const char* y; bool fails; } cases[] = {
+      {"2", "2", "9007199254740991", "1", false},  // the last column is 2^53
+      {"2", "2", "9007199254740992", "1", true},
+      {"2", "2", "1", "9223372036854775807", true},  // would overflow when adding the row
+      {"2", "2", "-9007199254740992", "-9007199254740992", false},
+      {"2", "2", "-9007199254740993", "1", true},
+      {"65535", "32768", "1", "1", false},
+      {"65536", "32768", "1", "1", true},  // 2^31 images do not fit the grid's int count
+  };
+  for (const auto& c : cases) {
+    JobParameters& p = host_.params;
+    p.LonImages = c.lonImages;
+    p.LatImages = c.latImages;
+    p.XImageStart = c.x;
+    p.YImageStart = c.y;
+    p.CoordsType = "ENTIRE AREA";
+    host_.lines.clear();
+    if (c.fails) {
+      EXPECT_THROW(Prepare(), RunError) << c.x << " " << c.y << " " << c.lonImages << "x" << c.latImages;
+      EXPECT_TRUE(host_.lines.empty());
+    } else {
+      EXPECT_NO_THROW(Prepare()) << c.x << " " << c.y << " " << c.lonImages << "x" << c.latImages;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qvn
