@@ -64,6 +64,18 @@ void AfterMeshTile(Run& run, TileMesh& tile) {
   tile.ReleaseTileTables();
 }
 
+// Nothing in an X-Plane run reads PlanePoints after sorting or BadTris after the cuts, so
+// each goes as soon as its successor is made: a tile then never holds all of them at once.
+void SortAndReleasePlanePoints(Run& run, TileMesh& tile) {
+  SortTrianglesInDSF(run, tile);
+  PointTable().swap(tile.PlanePoints);
+}
+
+void CutAndReleaseBadTris(Run& run, TileMesh& tile) {
+  CorrectMultiImageTriangles(run, tile);
+  PointTable().swap(tile.BadTris);
+}
+
 // Returns false when a cancel stopped the run.
 bool RunMethod1(Run& run, const XPlaneRunSteps& steps) {
   run.Log(DashLine);
@@ -104,9 +116,9 @@ XPlaneRunSteps DefaultXPlaneRunSteps() {
   steps.clock = WallClockSeconds;
   steps.writeTerrainDefinitions = WriteTERFiles;
   steps.meshTileSteps = {
-      FindTrianglesInDSF,         SortTrianglesInDSF,   CorrectAreaEdgeTriangles,
-      CorrectMultiImageTriangles, CreateFinalTriangles, ResolveElevations,
-      SetSTCoordinatesAndNormals, WriteNewDSF,          WriteOverlayAndExclusionDSFs,
+      FindTrianglesInDSF,         SortAndReleasePlanePoints, CorrectAreaEdgeTriangles,
+      CutAndReleaseBadTris,       CreateFinalTriangles,      ResolveElevations,
+      SetSTCoordinatesAndNormals, WriteNewDSF,               WriteOverlayAndExclusionDSFs,
   };
   steps.writePolygonDefinitions = WritePOLFiles;
   steps.writeDrapedPolygonDSF = WriteDrapedPolygonDSF;

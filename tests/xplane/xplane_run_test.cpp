@@ -187,6 +187,46 @@ TEST_F(DriverTest, Method1RunsNineStepsPerTileAfterTheDefinitions) {
   EXPECT_FALSE(fs::exists(tmp_.path() / "dbg_triarray1.txt"));
 }
 
+TEST_F(DriverTest, PlanePointsAndBadTrisGoOnceTheTablesMadeFromThemExist) {
+  // The system's own sorting and cutting steps; the others record what the tile holds.
+  const XPlaneRunSteps own = DefaultXPlaneRunSteps();
+  run().geo.NumLonImages = 2;
+  run().geo.NumLatImages = 1;
+  run().geo.ImgWest = -89.0;
+  run().geo.ImgSouth = 33.0;
+  run().geo.ImgLonSize = 0.5;
+  run().geo.ImgLatSize = 0.5;
+  std::vector<std::string> held;
+  const auto record = [&held](const TileMesh& tile) {
+    held.push_back(std::to_string(tile.PlanePoints.size()) + " " + std::to_string(tile.BadTris.size()) + " " +
+                   std::to_string(tile.NewGoodTris.size()) + " " + std::to_string(tile.FinalGoodTris.size()));
+  };
+  steps_.meshTileSteps[0] = [](qvn::Run&, TileMesh& tile) {
+    // One triangle across the border of the two images.
+    for (const auto& [lon, lat] : {std::pair{-88.75, 33.1}, std::pair{-88.25, 33.1}, std::pair{-88.5, 33.4}}) {
+      PointRow row;
+      row[Lon] = MeshText::Computed(lon);
+      row[Lat] = MeshText::Computed(lat);
+      row[Elevation] = MeshText::Word("200");
+      row[NormalX] = MeshText::Word("0");
+      row[NormalZ] = MeshText::Word("0");
+      tile.PlanePoints.push_back(row);
+    }
+  };
+  steps_.meshTileSteps[1] = own.meshTileSteps[1];
+  steps_.meshTileSteps[2] = [&](qvn::Run&, TileMesh& tile) { record(tile); };
+  steps_.meshTileSteps[3] = own.meshTileSteps[3];
+  steps_.meshTileSteps[4] = own.meshTileSteps[4];
+  steps_.meshTileSteps[5] = [&](qvn::Run&, TileMesh& tile) { record(tile); };
+
+  GenerateXPlaneFiles(run(), steps_);
+
+  // Sorted: BadTris made, PlanePoints gone; cut and merged: BadTris gone, the pieces
+  // (2 markers and a triangle on each side of the border) in FinalGoodTris.
+  const std::vector<std::string> expected = {"0 3 0 0", "0 0 0 8", "0 3 0 0", "0 0 0 8"};
+  EXPECT_EQ(held, expected);
+}
+
 TEST_F(DriverTest, CancelIsTestedBeforeEveryMethod1StepAndEndsTheRunSilently) {
   // Cancel set during call n (0: before the run; call 1 writes the definitions): the run
   // stops before the next tile step; the last step of the last tile has no test after it.
