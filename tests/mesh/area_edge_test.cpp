@@ -202,6 +202,19 @@ TEST_F(AreaEdge, SixPointsWithoutCornerUseTheTableWhereItCoversTheOutside) {
             "0.000000000,0.300000000 -0.500000000,0.300000000 0.000000000,0.600000000 -9999,-9999 ");
 }
 
+TEST_F(AreaEdge, OneCornerAndFourPointsFanFromTheCornerInTableOrder) {
+  // The vertex south-west of the area, the south crossing east of the west one: with the
+  // south side crossed the pieces are (corner, east crossing, vertex), (corner, vertex, west crossing).
+  tile_.BadEdgeTris.push_back(Triangle({-1, -1, 1, 0, 0}, {0.5, 0.2, 1, 0, 0}, {0.2, 0.5, 1, 0, 0}));
+  CorrectAreaEdgeTriangles(run_, tile_);
+  const GoodEdgeEntry& e = tile_.GoodEdgeTris[0];
+  std::string slots;
+  for (std::size_t s = 0; s < 7; ++s) slots += e[s][Lon].Text() + "," + e[s][Lat].Text() + " ";
+  EXPECT_EQ(slots,
+            "0.000000000,0.000000000 0.250000000,0.000000000 -1.000000000,-1.000000000 "
+            "0.000000000,0.000000000 -1.000000000,-1.000000000 0.000000000,0.250000000 -9999,-9999 ");
+}
+
 TEST_F(AreaEdge, SixPointBandRunningNorthSouthLeavesNoHole) {
   // The table would pair the northern vertex with a southern crossing point.
   tile_.BadEdgeTris.push_back(Triangle({0.9, 0.5, 1, 0, 0}, {0.3, -0.5, 1, 0, 0}, {0.3, 1.5, 1, 0, 0}));
