@@ -101,14 +101,17 @@ class PatchWriter {
   void Triangle(std::size_t a, std::size_t b, std::size_t c, std::size_t indexLine) {
     const std::size_t vertexLines[3] = {a, b, c};
     double lon[3], lat[3];
-    bool anyInside = false;
+    int code[3];
     for (int v = 0; v < 3; ++v) {
       const std::string_view line = lines_[vertexLines[v]];
       lon[v] = ParseNum(DSFWord(line, 2));
       lat[v] = ParseNum(DSFWord(line, 3));
-      anyInside = anyInside || RegionCode(lon[v], lat[v], geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth,
-                                          geo_.AreaNorth) == InsideCode;
+      code[v] = RegionCode(lon[v], lat[v], geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
     }
+    // A triangle with every vertex on the area's edges lies under the area; the finder
+    // gives it to the image mesh, so keeping it too would lay the ground twice.
+    const bool underArea = code[0] == InsideCode || code[1] == InsideCode || code[2] == InsideCode ||
+                           AllBoundaryCodes(code[0], code[1], code[2]);
     const bool crosses = TriangleCrossesRect(lon[0], lat[0], lon[1], lat[1], lon[2], lat[2], geo_.AreaWest,
                                              geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
     if (crosses && !overlays_) {
@@ -122,7 +125,7 @@ class PatchWriter {
       }
       return;
     }
-    if (overlays_ || !anyInside || keepWater_) Keep(vertexLines);
+    if (overlays_ || !underArea || keepWater_) Keep(vertexLines);
   }
 
   void Keep(const std::size_t (&vertexLines)[3]) {

@@ -38,6 +38,12 @@ std::string V(char name, const char* tail = " 10 0.1 0.2 0.25 0.75") {
     case 'W':
       coords = "0.000000000 0.500000000";
       break;  // on the west edge
+    case 'O':
+      coords = "0.000000000 0.000000000";
+      break;  // on the south-west corner
+    case 'S':
+      coords = "0.500000000 0.000000000";
+      break;  // on the south edge
     case 'P':
       coords = "0.250000000 0.250000000";
       break;
@@ -278,6 +284,30 @@ TEST(PatchFilter, TriangleTouchingTheWestEdgeFromOutsideIsKept) {
                                    "END_PRIMITIVE", "END_PATCH"}));
   EXPECT_EQ(f.text, Lines({"BEGIN_PATCH 3 0.0 -1.0 1 7", "BEGIN_PRIMITIVE 0", V('W'), V('A'), V('C'),
                            "END_PRIMITIVE", "END_PATCH"}));
+}
+
+// Such a triangle, e.g. at a tile corner that is also the area's corner, belongs to the
+// image mesh; writing it as well covered that ground twice.
+TEST(PatchFilter, TriangleWithEveryVertexOnTheAreaEdgesIsDroppedUnlessWaterIsKept) {
+  struct Case {
+    const char* header;
+    bool coverWater;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"BEGIN_PATCH 3 0.0 -1.0 1 7", false, false},
+      {"BEGIN_PATCH 0 0.0 -1.0 1 7", true, false},
+      {"BEGIN_PATCH 0 0.0 -1.0 1 7", false, true},
+  };
+  for (const Case& c : cases) {
+    RecordedRun r;
+    r.run.params.CoverWater = c.coverWater;
+    TileMesh tile;
+    const std::string kept =
+        Lines({c.header, "BEGIN_PRIMITIVE 0", V('O'), V('S'), V('W'), "END_PRIMITIVE", "END_PATCH"});
+    const Filtered f = Filter(r, tile, kept);
+    EXPECT_EQ(f.text, c.kept ? kept : "") << c.header << " cover water " << c.coverWater;
+  }
 }
 
 TEST(PatchFilter, PrimitiveWithNothingLeftIsLeftOutWholeAndSegmentsStay) {
