@@ -11,31 +11,10 @@
 #include "mesh/triangle_sorting.h"
 #include "params/run.h"
 #include "params/run_plan.h"
-#include "xplane/tool_process.h"
+#include "xplane/tool_process_scope.h"
 
 namespace qvn {
 namespace {
-
-const char* const DashLine = "-------------------------------------";
-
-// Holds the run's process object and releases it however the run ends.
-class ProcessHold {
- public:
-  ProcessHold(Run& run, std::unique_ptr<ToolProcess> process) : run_(run), process_(std::move(process)) {
-    run_.toolProcess = process_.get();
-  }
-  ~ProcessHold() { Release(); }
-  ProcessHold(const ProcessHold&) = delete;
-  ProcessHold& operator=(const ProcessHold&) = delete;
-  void Release() {
-    run_.toolProcess = nullptr;
-    process_.reset();
-  }
-
- private:
-  Run& run_;
-  std::unique_ptr<ToolProcess> process_;
-};
 
 bool HasRaster(const Run& run) { return run.params.Version == "10" || run.params.Version == "11"; }
 
@@ -78,7 +57,7 @@ void GenerateAC3DFiles(Run& run, const AC3DRunSteps& steps) {
 
   run.Log(DashLine);
   run.Log("Generating AC3D file(s)", true);
-  ProcessHold process(run, steps.makeToolProcess());
+  ToolProcessScope process(run, steps.makeToolProcess());
   TileMesh tile;
   const int tileCount = static_cast<int>(run.tiles.size());
   for (int index = 0; index < tileCount; ++index) {

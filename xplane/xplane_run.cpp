@@ -23,36 +23,15 @@
 #include "xplane/overlay_exclusion.h"
 #include "xplane/polygon_definitions.h"
 #include "xplane/terrain_definitions.h"
-#include "xplane/tool_process.h"
+#include "xplane/tool_process_scope.h"
 
 namespace qvn {
 namespace {
-
-const char* const DashLine = "-------------------------------------";
 
 double WallClockSeconds() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
-
-// Makes the run's process object and releases it however the run ends.
-class ToolProcessScope {
- public:
-  ToolProcessScope(Run& run, std::unique_ptr<ToolProcess> process) : run_(run), process_(std::move(process)) {
-    run_.toolProcess = process_.get();
-  }
-  ~ToolProcessScope() { Release(); }
-  ToolProcessScope(const ToolProcessScope&) = delete;
-  ToolProcessScope& operator=(const ToolProcessScope&) = delete;
-  void Release() {
-    run_.toolProcess = nullptr;
-    process_.reset();
-  }
-
- private:
-  Run& run_;
-  std::unique_ptr<ToolProcess> process_;
-};
 
 void AfterMeshTile(Run& run, TileMesh& tile) {
   if (run.flags.DebugOutput) {

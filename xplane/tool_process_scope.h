@@ -1,0 +1,31 @@
+#pragma once
+// The run's process object, made for the run and released however the run ends.
+#include <memory>
+
+#include "params/run.h"
+#include "xplane/tool_process.h"
+
+namespace qvn {
+
+class ToolProcessScope {
+ public:
+  ToolProcessScope(Run& run, std::unique_ptr<ToolProcess> process) : run_(run), process_(std::move(process)) {
+    run_.toolProcess = process_.get();
+  }
+  ~ToolProcessScope() { Release(); }
+  ToolProcessScope(const ToolProcessScope&) = delete;
+  ToolProcessScope& operator=(const ToolProcessScope&) = delete;
+  void Release() {
+    run_.toolProcess = nullptr;
+    process_.reset();
+  }
+
+ private:
+  Run& run_;
+  std::unique_ptr<ToolProcess> process_;
+};
+
+// The line of 37 dashes that opens and closes a run's log.
+inline constexpr const char* DashLine = "-------------------------------------";
+
+}  // namespace qvn
