@@ -14,6 +14,7 @@
 #include "mesh/mesh_tables.h"
 #include "params/run.h"
 #include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace qvn::steptest {
 
@@ -41,23 +42,7 @@ class EventHost : public test::RecordingHost {
   }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-steps-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = qvn::test::TempFolder;
 
 // A run of tile 1 on a grid of columns x rows images of 1 x 1 degree from (west, south).
 struct StepRun {

@@ -11,29 +11,13 @@
 #include "params/run_flags.h"
 #include "params/run_host.h"
 #include "support/recording_host.h"
+#include "support/temp_folder.h"
 
 namespace qvn::testing {
 
 using LoggedLine = qvn::test::LoggedLine;
 
-// A fresh folder under the system's temporary folder, removed when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvn-xplane-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = qvn::test::TempFolder;
 
 struct RecordedRun {
   qvn::test::RecordingHost host;
