@@ -268,6 +268,14 @@ void TfrmMain::StartRun(const std::string& mode) {
   workerThread_ = thread;
   lastThread_ = thread;
   thread->start();
+  // The body cannot end before this handler returns (its first callback waits for this
+  // thread), so a thread not running here never started: without this the window would
+  // stay busy for good.
+  if (!thread->isRunning()) {
+    workerThread_ = nullptr;
+    delete thread;
+    throw RunError("Cannot start the run: no thread could be created");
+  }
 }
 
 void TfrmMain::StartBatchFromCommandLine() {

@@ -4,6 +4,12 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "app/shell_fixture.h"
 #include "app/worker_thread.h"
 #include "params/input_file.h"
@@ -207,6 +213,40 @@ TEST_F(WorkerRun, ClosingDuringARunCancelsAndEndsAfterTheRun) {
   ASSERT_TRUE(WaitUntil([&] { return quits == 1; }));
   EXPECT_TRUE(Logged("job ended"));
   EXPECT_TRUE(Logged(CanceledLine));
+}
+
+// A thread that cannot be created: the start is reported and the window stays usable.
+TEST_F(WorkerRun, ARunWhoseThreadCannotStartIsReportedAndLeavesTheWindowIdle) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot be set beside the sanitizer's shadow memory";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a fresh process, so no stack of an ended thread is at hand for reuse.
+  EXPECT_EXIT(
+      {
+        Make({}, [](qvn::Run& run) { run.Log("ran", false); });
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit old{};
+        getrlimit(RLIMIT_AS, &old);
+        // Room for the window's small allocations, none for a 4 MiB thread stack.
+        rlimit tight = old;
+        tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20);
+        setrlimit(RLIMIT_AS, &tight);
+        Click("btnGenerateXPlane");
+        setrlimit(RLIMIT_AS, &old);
+        const bool reported = main->WorkerThread() == nullptr && dialogs.errors.size() == 1 &&
+                              dialogs.errors[0] == "Cannot start the run: no thread could be created";
+        std::filesystem::remove_all(dir.path());
+        // A window still busy with a thread that never started could not even close.
+        if (!reported) std::_Exit(1);
+        Click("btnGenerateXPlane");
+        const bool ranAfter = Idle() && dialogs.messages.empty() && Logged("ran");
+        main.reset();
+        std::_Exit(ranAfter ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // ---- Batches ----
