@@ -18,6 +18,15 @@
 #include "params/text_file.h"
 #include "xplane/tool_process.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVN_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef QVN_HAS_ADDRESS_SANITIZER
+#define QVN_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace qvn::app {
 namespace {
 
@@ -217,7 +226,7 @@ TEST_F(WorkerRun, ClosingDuringARunCancelsAndEndsAfterTheRun) {
 
 // A thread that cannot be created: the start is reported and the window stays usable.
 TEST_F(WorkerRun, ARunWhoseThreadCannotStartIsReportedAndLeavesTheWindowIdle) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || QVN_HAS_ADDRESS_SANITIZER
   GTEST_SKIP() << "an address-space limit cannot be set beside the sanitizer's shadow memory";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
