@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
 
+#include "mesh/image_groups.h"
 #include "mesh/mesh_tables.h"
 #include "params/num_text.h"
 #include "params/run.h"
@@ -184,25 +184,10 @@ void WriteDebugObjects(ModelFile& file, const ModelFrame& frame, const TileMesh&
       [](const PointRow& slot) { return slot[Lon].Value() != NoValue; });
 }
 
-// Row of the first marker of every image in FinalGoodTris, by its column and row texts.
-std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> FirstMarkers(const PointTable& rows) {
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> markers;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (IsImageMarker(rows[i])) markers.try_emplace({rows[i][Lat].Bits(), rows[i][Elevation].Bits()}, i);
-  return markers;
-}
-
 void WriteImageObject(ModelFile& file, const ModelFrame& frame, const Run& run, const TileMesh& tile,
-                      const std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t>& markers, int column,
-                      int row, double debugLift) {
+                      const GroupRows& group, int column, int row, double debugLift) {
   const PointTable& rows = tile.FinalGoodTris;
-  std::size_t begin = 0, end = 0;
-  const PointRow marker = ImageMarkerRow(column, row);
-  if (const auto found = markers.find({marker[Lat].Bits(), marker[Elevation].Bits()}); found != markers.end()) {
-    begin = found->second + 1;
-    end = begin;
-    while (end < rows.size() && !IsImageMarker(rows[end])) ++end;
-  }
+  const std::size_t begin = group.begin, end = group.end;
   const std::size_t count = end - begin;
 
   file.Line("OBJECT poly");
@@ -244,10 +229,14 @@ void WriteAC3DModel(const Run& run, const TileMesh& tile, const std::filesystem:
   const double images = static_cast<double>(geo.NumLonImages) * geo.NumLatImages;
   file.WholeNumberLine("kids ", images + (debug ? 5 : 0));
   if (debug) WriteDebugObjects(file, frame, tile, debugLift);
-  const auto markers = FirstMarkers(tile.FinalGoodTris);
+  const std::vector<GroupRows> groups =
+      FindImageGroups(tile.FinalGoodTris, geo.NumLonImages, geo.NumLatImages);
   for (int row = 0; row < geo.NumLatImages; ++row)
     for (int column = 0; column < geo.NumLonImages; ++column)
-      WriteImageObject(file, frame, run, tile, markers, column, row, debugLift);
+      WriteImageObject(file, frame, run, tile,
+                       groups[static_cast<std::size_t>(row) * static_cast<std::size_t>(geo.NumLonImages) +
+                              static_cast<std::size_t>(column)],
+                       column, row, debugLift);
   file.Commit();
 }
 

@@ -1,6 +1,6 @@
 #include "mesh/final_triangles.h"
 
-#include "mesh/detail/image_groups.h"
+#include "mesh/image_groups.h"
 #include "mesh/multi_image.h"
 #include "params/run.h"
 
@@ -35,7 +35,7 @@ void CreateFinalTriangles(Run& run, TileMesh& tile) {
   run.Log("Creating final triangles for DSF " + run.DSFNumber(), true);
   run.host.SetProgress(0, columns * rows, 1);
 
-  const std::vector<PointRow> markers = detail::GridMarkers(columns, rows);
+  const std::vector<PointRow> markers = GridMarkers(columns, rows);
   PointTable& result = tile.FinalGoodTris;
   if (InGridOrder(source, markers)) {
     // The usual case: nothing to regroup, so the table is handed on whole.
@@ -47,7 +47,7 @@ void CreateFinalTriangles(Run& run, TileMesh& tile) {
     }
     for (std::size_t k = 0; k < markers.size(); ++k) run.host.StepProgress();
   } else {
-    const std::vector<detail::GroupRows> groups = detail::FindImageGroups(source, columns, rows);
+    const std::vector<GroupRows> groups = FindImageGroups(source, columns, rows);
     result.assign(source.size(), PointRow{});
     std::size_t at = 0;
     // The list never writes past its size: a table missing some markers makes it grow.

@@ -3,6 +3,7 @@
 // the tile. Field-major tables of the design are held row by row here; the order of
 // rows and their texts are what matter.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,8 @@ inline constexpr int EdgeSlotCount = 12;
 inline constexpr double NoValue = -9999;
 inline constexpr double NoElevation = -32768;
 inline const double Epsilon = 1.0 / 1e9;
+// Geometry inputs within Epsilon of zero, and not-a-number, count as zero.
+inline double SnapToZero(double v) { return (std::isnan(v) || std::fabs(v) <= Epsilon) ? 0.0 : v; }
 inline constexpr double MatchTolerance = 1e-6;
 
 enum Field : int { Lon = 0, Lat = 1, Elevation = 2, NormalX = 3, NormalZ = 4, S = 5, T = 6 };

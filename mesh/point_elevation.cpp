@@ -7,8 +7,6 @@
 namespace qvn {
 namespace {
 
-double SnapToZero(double v) { return (std::isnan(v) || std::fabs(v) <= Epsilon) ? 0.0 : v; }
-
 // Halves go to the even neighbour. A height just below zero rounds to -0 and is
 // written "-0.000000000", as the rounding gives it.
 double RoundToWhole(double v) { return std::nearbyint(v); }

@@ -5,11 +5,6 @@
 #include "mesh/mesh_tables.h"
 
 namespace qvn {
-namespace {
-
-double SnapToZero(double v) { return (std::isnan(v) || std::fabs(v) <= Epsilon) ? 0.0 : v; }
-
-}  // namespace
 
 IntersectArray SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3,
                                    double x4, double y4) {

@@ -41,32 +41,6 @@ bool StartsWithDSFMagic(const std::string& path) {
   return std::memcmp(magic, "XPLN", 4) == 0;
 }
 
-// The whole file in one buffer, read in one pass; false when the file does not exist.
-bool ReadTextFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return false;
-  if (fd < 0) throw RunError("Cannot open " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  std::size_t size = 0;
-  text.clear();
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.resize(static_cast<std::size_t>(st.st_size) + 1);
-  for (;;) {
-    if (text.size() == size) text.resize(size + size / 2 + 65536);
-    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw RunError("Cannot read " + path + ": " + std::strerror(err));
-    }
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(size);
-  return true;
-}
-
 // The code of the text's last line when it is "# Result code: N"; -1 when N is no number.
 bool FindResultCode(std::string_view text, int& code) {
   std::size_t end = text.size();
@@ -81,21 +55,6 @@ bool FindResultCode(std::string_view text, int& code) {
   const auto r = std::from_chars(last.data(), last.data() + last.size(), code);
   if (r.ec != std::errc() || r.ptr != last.data() + last.size()) code = -1;
   return true;
-}
-
-// Renames from to to only when nothing carries the name to; returns 0 or the error number.
-int RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  const int err = errno;
-  if (err != EINVAL && err != ENOSYS) return err;
-  // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) {
-    const int unlinkErr = errno;
-    ::unlink(to.c_str());
-    return unlinkErr;
-  }
-  return 0;
 }
 
 // Keeps a packed source DSF safe while its unpacked copy is converted: the archive moves
@@ -166,7 +125,7 @@ std::string ConvertSourceDSF(Run& run, const std::string& source, const std::str
   int code = 0;
   if (status != 0)
     why = "DSFTool exit status " + std::to_string(status);
-  else if (!ReadTextFile(textPath, text))
+  else if (!ReadFileIfExists(textPath, text))
     why = "DSFTool wrote no text";
   else if (FindResultCode(text, code) && code != 0)
     why = "DSFTool result code " + std::to_string(code);
@@ -213,7 +172,7 @@ void ReadSourceDSF(Run& run, TileMesh& tile) {
   const bool converted = !FileExists(textPath);
   if (converted) text = ConvertSourceDSF(run, source, textPath);
   run.Log("Reading DSF " + run.DSFNumber(), true);
-  if (!converted && !ReadTextFile(textPath, text)) throw RunError("Cannot open " + textPath + ": it does not exist");
+  if (!converted && !ReadFileIfExists(textPath, text)) throw RunError("Cannot open " + textPath + ": it does not exist");
   tile.Lines = DSFLines(std::move(text));
   if (!run.flags.DebugOutput) ::unlink(textPath.c_str());
 }

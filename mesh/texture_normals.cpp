@@ -9,7 +9,7 @@
 
 #include "mesh/debug_files.h"
 #include "mesh/detail/computed_text_cache.h"
-#include "mesh/detail/image_groups.h"
+#include "mesh/image_groups.h"
 #include "mesh/detail/pair_index.h"
 #include "mesh/multi_image.h"
 #include "params/num_text.h"
@@ -86,7 +86,7 @@ class VertexSearch {
 
   // The first rows of the triangles of the group [begin, end) that have a vertex within
   // MatchTolerance of (x, y), in table order.
-  void TrianglesAt(double x, double y, const detail::GroupRows& group, std::vector<std::size_t>& out) const {
+  void TrianglesAt(double x, double y, const GroupRows& group, std::vector<std::size_t>& out) const {
     out.clear();
     if (!group.found) return;
     const std::int64_t cx0 = CellOf(x - 2 * MatchTolerance), cx1 = CellOf(x + 2 * MatchTolerance);
@@ -147,7 +147,7 @@ void AppendTrace(std::string& out, const PointRow& row, const char* gap) {
 // The averaged face normal at a vertex row of the image (column, row) and, on its
 // borders, of the neighbouring images; the trace goes to the run's normals text.
 VertexNormal ComputeVertexNormal(Run& run, const PointTable& rows, const VertexSearch& search,
-                                 const std::vector<detail::GroupRows>& groups, std::size_t vertexRow,
+                                 const std::vector<GroupRows>& groups, std::size_t vertexRow,
                                  int column, int imageRow, std::vector<std::size_t>& found,
                                  std::vector<std::size_t>& collected) {
   const RunGeometry& geo = run.geo;
@@ -256,7 +256,7 @@ void SetSTCoordinatesAndNormals(Run& run, TileMesh& tile) {
   if (rows.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw RunError("The mesh of DSF " + run.DSFNumber() + " is too large");
 
-  const std::vector<detail::GroupRows> groups = detail::FindImageGroups(rows, columns, imageRows);
+  const std::vector<GroupRows> groups = FindImageGroups(rows, columns, imageRows);
   const bool normals = RunComputesNormals(run);
   std::unique_ptr<VertexSearch> search;  // made when the first normal is needed
   std::vector<std::size_t> found, collected;
@@ -264,7 +264,7 @@ void SetSTCoordinatesAndNormals(Run& run, TileMesh& tile) {
   for (int r = 0; r < imageRows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const ImageRect rect = ImageRectangle(geo, c, r);
-      const detail::GroupRows& group =
+      const GroupRows& group =
           groups[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
       for (std::size_t i = group.begin; i < group.end; ++i) {
         PointRow& row = rows[i];

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "params/run_error.h"
@@ -40,24 +42,50 @@ void WriteWithFlags(const std::filesystem::path& path, std::string_view content,
 
 }  // namespace
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
+bool ReadFileIfExists(const std::filesystem::path& path, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return false;
   if (fd < 0) throw RunError("Cannot open " + path.string() + ": " + ErrnoText(errno));
-  std::string data;
-  char buf[1 << 16];
+  // Sized from the file's length up front: a tile's text is hundreds of MB.
+  struct stat st {};
+  std::size_t size = 0;
+  text.clear();
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) text.resize(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (text.size() == size) text.resize(size + size / 2 + 65536);
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
       throw RunError("Cannot read " + path.string() + ": " + ErrnoText(err));
     }
     if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  return data;
+  text.resize(size);
+  return true;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::string text;
+  if (!ReadFileIfExists(path, text)) throw RunError("Cannot open " + path.string() + ": " + ErrnoText(ENOENT));
+  return text;
+}
+
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system without RENAME_NOREPLACE: a hard link fails on an existing name too.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    const int unlinkErr = errno;
+    ::unlink(to.c_str());
+    return unlinkErr;
+  }
+  return 0;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -7,8 +7,13 @@
 
 namespace qvn {
 
-// The whole file as bytes; raises RunError naming the file when it cannot be read.
+// The whole file as bytes, read in one pass into one buffer; raises RunError naming the
+// file when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
+// The same, but false (text untouched) when the file does not exist.
+bool ReadFileIfExists(const std::filesystem::path& path, std::string& text);
+// Renames from to to only when nothing carries the name to; returns 0 or the error number.
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 // Lines split at LF, CR LF or a lone CR; a final line end gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);
 // Writes content to a temporary file beside path, then renames it over path, so a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mesh/dsf_words.h"
+#include "mesh/image_groups.h"
 #include "mesh/mesh_tables.h"
 #include "params/num_text.h"
 #include "params/run.h"
@@ -81,25 +82,13 @@ void WriteImagePatch(const Run& run, const TileMesh& tile, std::int64_t terrainI
 // One patch per image that has rows in FinalGoodTris, in grid order; every image keeps
 // the terrain index of its definition, with or without a patch.
 void WriteImagePatches(const Run& run, const TileMesh& tile, DSFTextFile& out) {
-  const PointTable& rows = tile.FinalGoodTris;
-  std::vector<std::size_t> markers;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (IsImageMarker(rows[i])) markers.push_back(i);
-
-  std::int64_t passed = 0;
-  for (int r = 0; r < run.geo.NumLatImages; ++r) {
-    const MeshText rowWord = MeshText::Word(FmtNum(1, 0, r + 1));
-    for (int c = 0; c < run.geo.NumLonImages; ++c, ++passed) {
-      const MeshText columnWord = MeshText::Word(FmtNum(1, 0, c + 1));
-      for (std::size_t k = 0; k < markers.size(); ++k) {
-        const PointRow& marker = rows[markers[k]];
-        if (!(marker[Lat] == columnWord && marker[Elevation] == rowWord)) continue;
-        const std::size_t first = markers[k] + 1;
-        const std::size_t end = k + 1 < markers.size() ? markers[k + 1] : rows.size();
-        if (first < end) WriteImagePatch(run, tile, tile.TerrainDefCount - 1 + passed, first, end, out);
-        break;
-      }
-    }
+  const std::vector<GroupRows> groups =
+      FindImageGroups(tile.FinalGoodTris, run.geo.NumLonImages, run.geo.NumLatImages);
+  for (std::size_t image = 0; image < groups.size(); ++image) {
+    const GroupRows& group = groups[image];
+    if (group.begin < group.end)
+      WriteImagePatch(run, tile, tile.TerrainDefCount - 1 + static_cast<std::int64_t>(image), group.begin,
+                      group.end, out);
   }
 }
 

@@ -80,7 +80,7 @@ bool CopyWithoutReplacing(const std::string& from, const std::string& to) {
   }
   const fs::file_time_type stamp = fs::last_write_time(from, ec);
   if (!ec) fs::last_write_time(tmp, stamp, ec);
-  if (ec || ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+  if (ec || RenameWithoutReplacing(tmp, to) != 0) {
     RemoveQuietly(tmp);
     return false;
   }

@@ -1,13 +1,13 @@
-#include "mesh/detail/image_groups.h"
+#include "mesh/image_groups.h"
 
 #include "mesh/detail/pair_index.h"
 
-namespace qvn::detail {
+namespace qvn {
 namespace {
 
 // Each whole-number text 1..count numbered by its value minus 1, looked up by text.
-PairIndex NumberTexts(int count) {
-  PairIndex index(static_cast<std::size_t>(count > 0 ? count : 0));
+detail::PairIndex NumberTexts(int count) {
+  detail::PairIndex index(static_cast<std::size_t>(count > 0 ? count : 0));
   for (int k = 0; k < count; ++k) {
     bool added = false;
     index.Add(ImageMarkerRow(k, 0)[Lat].Bits(), 0, added);
@@ -21,8 +21,8 @@ std::vector<GroupRows> FindImageGroups(const PointTable& table, int columns, int
   const int images = columns > 0 && rows > 0 ? columns * rows : 0;
   std::vector<GroupRows> groups(static_cast<std::size_t>(images));
   if (images == 0) return groups;
-  const PairIndex columnTexts = NumberTexts(columns);
-  const PairIndex rowTexts = NumberTexts(rows);
+  const detail::PairIndex columnTexts = NumberTexts(columns);
+  const detail::PairIndex rowTexts = NumberTexts(rows);
   GroupRows* open = nullptr;  // the group that the rows being passed belong to
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (!IsImageMarker(table[i])) continue;
@@ -50,4 +50,4 @@ std::vector<PointRow> GridMarkers(int columns, int rows) {
   return markers;
 }
 
-}  // namespace qvn::detail
+}  // namespace qvn

@@ -5,7 +5,7 @@
 
 #include "mesh/mesh_tables.h"
 
-namespace qvn::detail {
+namespace qvn {
 
 // The rows of one image's group: begin..end-1, after its marker.
 struct GroupRows {
@@ -22,4 +22,4 @@ std::vector<GroupRows> FindImageGroups(const PointTable& table, int columns, int
 // The row-major list of marker rows of the grid, as the steps write them.
 std::vector<PointRow> GridMarkers(int columns, int rows);
 
-}  // namespace qvn::detail
+}  // namespace qvn
