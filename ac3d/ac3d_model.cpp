@@ -14,7 +14,7 @@
 #include "params/num_text.h"
 #include "params/run.h"
 #include "params/run_error.h"
-#include "xplane/image_names.h"
+#include "params/image_names.h"
 
 namespace qvn {
 namespace {

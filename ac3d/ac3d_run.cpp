@@ -9,9 +9,10 @@
 #include "mesh/texture_normals.h"
 #include "mesh/triangle_finding.h"
 #include "mesh/triangle_sorting.h"
+#include "params/log_text.h"
 #include "params/run.h"
 #include "params/run_plan.h"
-#include "xplane/tool_process_scope.h"
+#include "process/tool_process_scope.h"
 
 namespace qvn {
 namespace {

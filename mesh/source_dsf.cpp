@@ -13,8 +13,8 @@
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "xplane/tool_commands.h"
-#include "xplane/tool_process.h"
+#include "process/tool_commands.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

@@ -9,4 +9,7 @@ namespace qvn {
 // first 44 characters, "..." and its last 43. Characters are UTF-8 code points.
 std::string StatusText(std::string_view text);
 
+// The line of 37 dashes that opens and closes a run's log.
+inline constexpr const char* DashLine = "-------------------------------------";
+
 }  // namespace qvn

@@ -8,10 +8,10 @@
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "xplane/image_names.h"
+#include "params/image_names.h"
 #include "xplane/scenery_folders.h"
-#include "xplane/tool_commands.h"
-#include "xplane/tool_process.h"
+#include "process/tool_commands.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

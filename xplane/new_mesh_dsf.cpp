@@ -21,8 +21,8 @@
 #include "params/version.h"
 #include "xplane/patch_filter.h"
 #include "xplane/scenery_folders.h"
-#include "xplane/tool_commands.h"
-#include "xplane/tool_process.h"
+#include "process/tool_commands.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

@@ -3,7 +3,7 @@
 #include "params/num_text.h"
 #include "params/run.h"
 #include "params/text_file.h"
-#include "xplane/image_names.h"
+#include "params/image_names.h"
 #include "xplane/polygon_definitions.h"
 #include "xplane/scenery_folders.h"
 

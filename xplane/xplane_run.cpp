@@ -14,6 +14,7 @@
 #include "mesh/triangle_finding.h"
 #include "mesh/triangle_sorting.h"
 #include "params/num_text.h"
+#include "params/log_text.h"
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/run_plan.h"
@@ -23,7 +24,7 @@
 #include "xplane/overlay_exclusion.h"
 #include "xplane/polygon_definitions.h"
 #include "xplane/terrain_definitions.h"
-#include "xplane/tool_process_scope.h"
+#include "process/tool_process_scope.h"
 
 namespace qvn {
 namespace {

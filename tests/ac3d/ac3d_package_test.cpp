@@ -13,7 +13,7 @@
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "xplane/run_recorder.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

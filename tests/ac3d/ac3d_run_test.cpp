@@ -8,7 +8,7 @@
 #include "mesh/mesh_tables.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "xplane/fake_tool_process.h"
+#include "support/fake_tool_process.h"
 #include "xplane/run_recorder.h"
 
 namespace qvn {

@@ -16,7 +16,7 @@
 #include "params/log_text.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

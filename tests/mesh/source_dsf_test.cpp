@@ -12,7 +12,7 @@
 #include "mesh/source_dsf.h"
 #include "params/run.h"
 #include "params/run_error.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

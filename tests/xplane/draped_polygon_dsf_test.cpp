@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_tool_process.h"
+#include "support/fake_tool_process.h"
 #include "params/num_text.h"
 #include "params/run_error.h"
 #include "run_recorder.h"

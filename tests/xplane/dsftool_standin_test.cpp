@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

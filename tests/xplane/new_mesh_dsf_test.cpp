@@ -14,7 +14,7 @@
 #include "params/text_file.h"
 #include "run_recorder.h"
 #include "xplane/patch_filter.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "run_recorder.h"
-#include "xplane/image_names.h"
+#include "params/image_names.h"
 
 namespace qvn {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "fake_tool_process.h"
+#include "support/fake_tool_process.h"
 #include "mesh/mesh_tables.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "run_recorder.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

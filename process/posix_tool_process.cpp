@@ -1,4 +1,4 @@
-#include "xplane/posix_tool_process.h"
+#include "process/posix_tool_process.h"
 
 #include <cerrno>
 #include <cstring>

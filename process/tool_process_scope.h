@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "params/run.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 
@@ -24,8 +24,5 @@ class ToolProcessScope {
   Run& run_;
   std::unique_ptr<ToolProcess> process_;
 };
-
-// The line of 37 dashes that opens and closes a run's log.
-inline constexpr const char* DashLine = "-------------------------------------";
 
 }  // namespace qvn

@@ -1,4 +1,4 @@
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

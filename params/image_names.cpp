@@ -1,4 +1,4 @@
-#include "xplane/image_names.h"
+#include "params/image_names.h"
 
 #include "params/num_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 

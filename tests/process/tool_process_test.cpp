@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "params/run_error.h"
-#include "xplane/tool_commands.h"
-#include "xplane/tool_process.h"
+#include "process/tool_commands.h"
+#include "process/tool_process.h"
 
 namespace qvn {
 namespace {

@@ -1,4 +1,4 @@
-#include "xplane/tool_commands.h"
+#include "process/tool_commands.h"
 
 namespace qvn {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "params/text_file.h"
-#include "xplane/tool_process.h"
+#include "process/tool_process.h"
 
 namespace qvn::testing {
 
