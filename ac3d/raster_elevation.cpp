@@ -107,7 +107,8 @@ double SRTMFile::SRTMHeightAt(double lon, double lat) const {
 
 void ReadSRTMElevations(Run& run, TileMesh& tile) {
   run.Log("Reading the raw (SRTM) elevation data", true);
-  const std::string fileName = SRTMFileName(run);
+  // The converter wrote the raster beside the text it made, in the tile's work folder.
+  const std::string fileName = tile.ElevationRasterPath.empty() ? SRTMFileName(run) : tile.ElevationRasterPath;
   const auto index = static_cast<std::size_t>(run.DSFIndex);
   const double west = run.tiles.DSFWest.at(index);
   const double south = run.tiles.DSFSouth.at(index);

@@ -12,7 +12,8 @@ struct TileMesh;
 // The raster's samples per row and column for a file of fileSize bytes; 0 for any other size.
 int SRTMGridSizeFor(std::int64_t fileSize);
 
-// The tile's raster file: its source DSF path followed by ".txt.elevation.raw".
+// The raster file of a text kept beside the tile's source DSF: its path followed by
+// ".txt.elevation.raw". A tile read by ReadSourceDSF names its own in ElevationRasterPath.
 std::string SRTMFileName(const Run& run);
 
 // True when a height counts as missing: NoElevation or anything below it.

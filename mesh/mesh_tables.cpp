@@ -35,6 +35,7 @@ void TileMesh::ReleaseTileTables() {
   std::vector<GoodEdgeEntry>().swap(GoodEdgeTris);
   PointTable().swap(NewGoodTris);
   PointTable().swap(FinalGoodTris);
+  SourceWork.reset();
 }
 
 }  // namespace qvn

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "mesh/dsf_lines.h"
 #include "mesh/mesh_text.h"
+#include "process/work_folder.h"
 
 namespace qvn {
 
@@ -101,7 +104,14 @@ struct TileMesh {
   std::vector<std::int64_t> PointIndex;
   std::vector<std::int64_t> BadEdgeIndex;
 
-  // Releases the per-tile tables (not PointIndex, BadEdgeIndex, WaterEdgeTris).
+  // Where the source DSF was converted; the converter's rasters lie there until the tile is done.
+  std::shared_ptr<WorkFolder> SourceWork;
+  // The elevation raster the converter wrote beside the tile's text.
+  std::string ElevationRasterPath;
+  // The text was one kept beside the source DSF by a debug run, and read instead of converting.
+  bool ReadKeptText = false;
+
+  // Releases the per-tile tables (not PointIndex, BadEdgeIndex, WaterEdgeTris) and the work folder.
   void ReleaseTileTables();
 };
 

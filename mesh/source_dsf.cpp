@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <vector>
 #include <cstring>
 
 #include "mesh/mesh_tables.h"
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
+#include "process/work_folder.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
 
@@ -41,99 +45,89 @@ bool StartsWithDSFMagic(const std::string& path) {
   return std::memcmp(magic, "XPLN", 4) == 0;
 }
 
-// The code of the text's last line when it is "# Result code: N"; -1 when N is no number.
-bool FindResultCode(std::string_view text, int& code) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
-  std::size_t start = end;
-  while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
-  std::string_view last = text.substr(start, end - start);
-  constexpr std::string_view key = "# Result code:";
-  if (last.substr(0, key.size()) != key) return false;
-  last.remove_prefix(key.size());
-  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
-  const auto r = std::from_chars(last.data(), last.data() + last.size(), code);
-  if (r.ec != std::errc() || r.ptr != last.data() + last.size()) code = -1;
-  return true;
-}
-
-// Keeps a packed source DSF safe while its unpacked copy is converted: the archive moves
-// to the ".7z" name only when that name is free, and gets its own name back however
-// the step ends.
-class PackedSourceGuard {
- public:
-  PackedSourceGuard(std::string source, std::string archive)
-      : source_(std::move(source)), archive_(std::move(archive)) {}
-  ~PackedSourceGuard() { Restore(); }
-  PackedSourceGuard(const PackedSourceGuard&) = delete;
-  PackedSourceGuard& operator=(const PackedSourceGuard&) = delete;
-
-  // Returns 0 when the archive now waits under the ".7z" name, else the error number.
-  int Park() {
-    const int err = RenameWithoutReplacing(source_, archive_);
-    parked_ = err == 0;
-    return err;
-  }
-  // Deletes the unpacked copy and renames the archive back; returns 0 or the error number.
-  int Restore() noexcept {
-    if (!parked_) return 0;
-    ::unlink(source_.c_str());
-    if (::rename(archive_.c_str(), source_.c_str()) != 0) return errno;
-    parked_ = false;
-    return 0;
-  }
-
- private:
-  std::string source_;
-  std::string archive_;
-  bool parked_ = false;
-};
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 [[noreturn]] void FailConversion(Run& run, const std::string& source, const std::string& why) {
   run.Log("  An error occurred while converting original DSF " + source, true);
   throw RunError("Converting " + source + " failed: " + why);
 }
 
-// Converts the source DSF (unpacking it first when packed) and returns the checked text.
-std::string ConvertSourceDSF(Run& run, const std::string& source, const std::string& textPath) {
+// The raster files DSFTool wrote beside textPath: textPath + "." + name + ".raw".
+std::vector<std::string> RasterFilesOf(const std::string& textPath) {
+  namespace fs = std::filesystem;
+  const std::string prefix = FileNameOf(textPath) + ".";
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(textPath).parent_path(), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".raw"))
+      names.push_back(name.substr(prefix.size() - 1));
+  }
+  return names;
+}
+
+// Keeps the converted text beside the source DSF for debug output, with the rasters it
+// names: each under a temporary name first, so that only whole files carry the names a
+// later run trusts, and the text last, whose raster lines then name the copies.
+void KeepTextBesideSource(const std::string& text, const std::string& workText, const std::string& keptText) {
+  for (const std::string& suffix : RasterFilesOf(workText))
+    WriteFileReplacing(keptText + suffix, ReadWholeFile(workText + suffix));
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
+  for (std::size_t at = text.find("RASTER_DATA"); at != std::string::npos; at = text.find("RASTER_DATA", at + 1)) {
+    const std::size_t lineEnd = std::min(text.find_first_of("\r\n", at), text.size());
+    const std::size_t path = text.find(workText, at);
+    if (path == std::string::npos || path >= lineEnd) continue;
+    pieces.push_back(std::string_view(text).substr(from, path - from));
+    pieces.push_back(keptText);
+    from = path + workText.size();
+  }
+  pieces.push_back(std::string_view(text).substr(from));
+  WriteFileReplacing(keptText, pieces);
+}
+
+// Converts the source DSF in a work folder of the run's own (unpacking it there first when
+// packed); the source DSF and its folder are only read. Returns the checked text.
+// keptText is empty when no copy is to be kept beside the source.
+std::string ConvertSourceDSF(Run& run, TileMesh& tile, const std::string& source, const std::string& keptText) {
   run.Log("Converting original DSF " + run.DSFNumber(), true);
   if (run.toolProcess == nullptr) throw RunError("No process object for the run's tools");
   ToolProcess& tool = *run.toolProcess;
-  const std::string archive = source + ".7z";
+  const std::string name = FileNameOf(source);
   const bool packed = !StartsWithDSFMagic(source);
+  // Held here until the conversion has succeeded: a failure removes the folder at once.
+  auto workFolder = std::make_shared<WorkFolder>(SourceWorkParent(), SourceWorkName(source));
+  const WorkFolder& work = *workFolder;
 
-  PackedSourceGuard guard(source, archive);
-  // When the ".7z" name is taken, nothing is unpacked and DSFTool gets the archive itself
-  // (it reads packed DSFs since version 2.2); the file at the ".7z" name is never touched.
-  if (packed && guard.Park() == 0) {
-    tool.SetCommandLine(UnpackArchiveCommand(run.paths.SevenZipPath, FolderOfPath(source), archive));
+  std::string dsf = source;
+  if (packed) {
+    // 7-Zip knows an archive by its content, whatever its name: it is read where it lies.
+    dsf = work.File(name);
+    tool.SetCommandLine(UnpackArchiveCommand(run.paths.SevenZipPath, work.Path(), source));
     tool.Execute();
     const int status = tool.ExitStatus();
-    if (status != 0 || !FileExists(source)) {
-      guard.Restore();
+    if (status != 0 || !FileExists(dsf))
       FailConversion(run, source, "7-Zip could not unpack it (exit status " + std::to_string(status) + ")");
-    }
   }
-  tool.SetCommandLine(DSFToTextCommand(run.paths.DSFToolPath, source, textPath));
+  const std::string textPath = work.File(name + ".txt");
+  tool.SetCommandLine(DSFToTextCommand(run.paths.DSFToolPath, dsf, textPath));
   tool.Execute();
   const int status = tool.ExitStatus();
-  if (const int err = guard.Restore(); err != 0)
-    FailConversion(run, source, "cannot rename " + archive + " back: " + std::strerror(err));
 
   std::string text;
   std::string why;
-  int code = 0;
   if (status != 0)
     why = "DSFTool exit status " + std::to_string(status);
   else if (!ReadFileIfExists(textPath, text))
     why = "DSFTool wrote no text";
-  else if (FindResultCode(text, code) && code != 0)
-    why = "DSFTool result code " + std::to_string(code);
-  if (!why.empty()) {
-    // A failed text left beside the DSF would be read by the next run as if it were good.
-    ::unlink(textPath.c_str());
-    FailConversion(run, source, why);
-  }
+  else if (const std::string fault = DSFTextFault(text); !fault.empty())
+    why = fault;
+  if (!why.empty()) FailConversion(run, source, why);
+  if (packed) std::filesystem::remove(dsf);  // only the text is read from here on
+  if (!keptText.empty()) KeepTextBesideSource(text, textPath, keptText);
+  tile.ElevationRasterPath = textPath + ".elevation.raw";
+  tile.SourceWork = std::move(workFolder);
   return text;
 }
 
@@ -141,7 +135,21 @@ std::string ConvertSourceDSF(Run& run, const std::string& source, const std::str
 
 std::string DSFTextPath(const Run& run) { return HostPath(run.tiles.DSFPaths.at(run.DSFIndex)) + ".txt"; }
 
-std::string DSFArchivePath(const Run& run) { return HostPath(run.tiles.DSFPaths.at(run.DSFIndex)) + ".7z"; }
+std::string SourceWorkName(const std::string& sourcePath) { return "quorvane-" + FileNameOf(sourcePath); }
+
+std::string DSFTextFault(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
+  std::string_view last = text.substr(start, end - start);
+  constexpr std::string_view key = "# Result code:";
+  if (!last.starts_with(key)) return "the text does not end with its result code";
+  last.remove_prefix(key.size());
+  while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+  if (last == "0") return {};
+  return "DSFTool result code " + std::string(last);
+}
 
 void StartTerrainDefCount(TileMesh& tile) {
   tile.TerrainDefCount = 0;
@@ -167,14 +175,25 @@ int PrimitiveTypeOf(std::string_view line) {
 
 void ReadSourceDSF(Run& run, TileMesh& tile) {
   const std::string source = HostPath(run.tiles.DSFPaths.at(run.DSFIndex));
-  const std::string textPath = source + ".txt";
+  const std::string keptText = source + ".txt";
+  tile.SourceWork.reset();
+  tile.ElevationRasterPath = keptText + ".elevation.raw";
+  tile.ReadKeptText = false;
+  RemoveLeftoverWorkFolders(SourceWorkParent(), SourceWorkName(source));
+
   std::string text;
-  const bool converted = !FileExists(textPath);
-  if (converted) text = ConvertSourceDSF(run, source, textPath);
+  const bool found = ReadFileIfExists(keptText, text);
+  const bool kept = found && DSFTextFault(text).empty();
+  // A text cut short by a killed run or a full disk would lose most of the tile; it is
+  // not ours to replace either.
+  if (found && !kept) run.Log("Ignoring the incomplete DSF text " + keptText + ": converting the DSF again");
+  if (!kept) text = ConvertSourceDSF(run, tile, source, run.flags.DebugOutput && !found ? keptText : std::string());
   run.Log("Reading DSF " + run.DSFNumber(), true);
-  if (!converted && !ReadFileIfExists(textPath, text)) throw RunError("Cannot open " + textPath + ": it does not exist");
   tile.Lines = DSFLines(std::move(text));
-  if (!run.flags.DebugOutput) ::unlink(textPath.c_str());
+  if (kept && !run.flags.DebugOutput) {
+    ::unlink(keptText.c_str());
+    tile.ReadKeptText = true;
+  }
 }
 
 }  // namespace qvn

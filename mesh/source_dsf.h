@@ -14,14 +14,20 @@ struct TileMesh;
 
 // Source DSF path of tile run.DSFIndex on the host, followed by ".txt".
 std::string DSFTextPath(const Run& run);
-// Source DSF path of tile run.DSFIndex on the host, followed by ".7z".
-std::string DSFArchivePath(const Run& run);
 
-// First half of FindTrianglesInDSF: makes sure the tile's DSF text lies beside the source
-// DSF, reads it into tile.Lines and deletes it unless debug output is on. Raises RunError
-// when the DSF cannot be read, a tool cannot start or the conversion fails; a packed
-// source DSF always ends under its own name with its own bytes.
+// First half of FindTrianglesInDSF: reads the tile's DSF text into tile.Lines. A complete
+// text beside the source DSF is read (and deleted unless debug output is on); otherwise
+// the DSF is converted in a work folder of the run's own, which tile.SourceWork keeps for
+// the tile (its rasters are read later), and in debug output a copy of the text is kept
+// beside the source. The source DSF and its folder are never changed otherwise. Raises
+// RunError when the DSF cannot be read, a tool cannot start or the conversion fails.
 void ReadSourceDSF(Run& run, TileMesh& tile);
+
+// Empty when a converter's text is complete: its last line is "# Result code: 0";
+// otherwise what is wrong with it.
+std::string DSFTextFault(std::string_view text);
+// The name from which the work folders for converting sourcePath are named.
+std::string SourceWorkName(const std::string& sourcePath);
 
 // Counting the terrain definition lines during the walk over tile.Lines.
 // At the start of the walk: TerrainDefCount and TerrainDefEndLine are 0.

@@ -103,12 +103,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view content) {
+  WriteFileReplacing(path, std::vector<std::string_view>{content});
+}
+
+void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::string_view>& pieces) {
   std::filesystem::path tmp = path;
   tmp += ".tmp~";
   tmp += std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw RunError("Cannot create " + path.string() + ": " + ErrnoText(errno));
-  int err = WriteAll(fd, content);
+  int err = 0;
+  for (std::size_t i = 0; i < pieces.size() && err == 0; ++i) err = WriteAll(fd, pieces[i]);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;

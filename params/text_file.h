@@ -19,6 +19,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Writes content to a temporary file beside path, then renames it over path, so a
 // failed write never destroys what was there. Raises RunError on any failure.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view content);
+// The same for content given as pieces written one after another.
+void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::string_view>& pieces);
 // Creates or truncates path and writes content (files the user does not keep).
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 // Appends content, creating the file when missing.

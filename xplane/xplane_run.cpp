@@ -39,7 +39,9 @@ void AfterMeshTile(Run& run, TileMesh& tile) {
     AppendFile(run.debugDir / ("dbg_triarray" + run.DSFNumber() + ".txt"), run.NormalsDebugText);
     run.NormalsDebugText.clear();
   }
-  if ((run.params.Version == "10" || run.params.Version == "11") && !run.flags.DebugOutput)
+  // The rasters of a freshly converted text go with the tile's work folder; those a debug
+  // run kept beside the source go with the kept text, which reading has deleted.
+  if ((run.params.Version == "10" || run.params.Version == "11") && !run.flags.DebugOutput && tile.ReadKeptText)
     RemoveConverterRasterLeftovers(run.tiles.DSFPaths.at(static_cast<std::size_t>(run.DSFIndex)));
   tile.ReleaseTileTables();
 }
@@ -143,26 +145,24 @@ std::string ClosingLine(long long elapsedSeconds, const std::string& scenery) {
          scenery + "\\textures\"";
 }
 
-bool IsConverterRasterLeftover(const std::string& fileName) {
+bool IsConverterRasterLeftover(const std::string& fileName, const std::string& textName) {
   const std::string rawEnd = ".raw";
-  if (fileName.size() <= rawEnd.size() ||
-      fileName.compare(fileName.size() - rawEnd.size(), rawEnd.size(), rawEnd) != 0)
-    return false;
-  const std::string stem = fileName.substr(0, fileName.size() - rawEnd.size());
-  const std::size_t at = stem.rfind(".txt.");
-  return at != std::string::npos && at + 5 < stem.size();
+  return fileName.size() > textName.size() + 1 + rawEnd.size() && fileName.starts_with(textName + ".") &&
+         fileName.ends_with(rawEnd);
 }
 
 void RemoveConverterRasterLeftovers(const std::string& sourceDSFPath) {
   namespace fs = std::filesystem;
-  fs::path folder = fs::path(HostPath(sourceDSFPath)).parent_path();
+  const fs::path source(HostPath(sourceDSFPath));
+  fs::path folder = source.parent_path();
   if (folder.empty()) folder = ".";
+  const std::string textName = source.filename().string() + ".txt";
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code fileEc;
     if (!it->is_regular_file(fileEc)) continue;
-    if (IsConverterRasterLeftover(it->path().filename().string())) fs::remove(it->path(), fileEc);
+    if (IsConverterRasterLeftover(it->path().filename().string(), textName)) fs::remove(it->path(), fileEc);
   }
 }
 

@@ -36,9 +36,10 @@ void GenerateXPlaneFiles(Run& run, const XPlaneRunSteps& steps);
 std::string ClosingLine(long long elapsedSeconds, const std::string& scenery);
 // Whole seconds from start to end, the fraction dropped; 0 when the clock went back.
 long long ElapsedSeconds(double start, double end);
-// True for a raster file DSFTool leaves beside a text it wrote: "<text>.txt.<name>.raw".
-bool IsConverterRasterLeftover(const std::string& fileName);
-// Deletes the converter's raster leftovers in the folder of sourceDSFPath; failures are ignored.
+// True for a raster file DSFTool leaves beside the text textName: "<textName>.<name>.raw".
+bool IsConverterRasterLeftover(const std::string& fileName, const std::string& textName);
+// Deletes the rasters beside the text kept for sourceDSFPath ("<source>.txt.<name>.raw");
+// failures are ignored.
 void RemoveConverterRasterLeftovers(const std::string& sourceDSFPath);
 
 }  // namespace qvn

@@ -215,9 +215,10 @@ TEST_F(AC3DPackageTest, Version11RunFillsHeightsFromTheRasterAndWritesTheModel) 
   EXPECT_EQ(ImageCorners(model, "Image_1_1"), std::make_pair(FrameTexts(true, {1, 1.25}), FrameTexts(false, {1, 1.25})));
   EXPECT_EQ(ImageCorners(model, "Image_2_1"), std::make_pair(FrameTexts(true, {1.25, 1.5}), FrameTexts(false, {1, 1.25})));
   EXPECT_EQ(FilesIn(data_), std::vector<std::string>{"KSTF_DSF1_AC3D.ac"});
-  // The source DSF keeps its bytes; only the converter's raster stays beside it.
+  // The source DSF keeps its bytes and nothing is left beside it: the raster was read in
+  // the run's work folder.
   EXPECT_EQ(ReadWholeFile(source / "+33-089.dsf"), sourceBytes);
-  EXPECT_EQ(FilesIn(source), (std::vector<std::string>{"+33-089.dsf", "+33-089.dsf.txt.elevation.raw"}));
+  EXPECT_EQ(FilesIn(source), (std::vector<std::string>{"+33-089.dsf"}));
 }
 
 TEST_F(AC3DPackageTest, Version9RunSkipsTheRasterAndGoesOnToItsClosingLines) {

@@ -13,6 +13,7 @@
 #include "params/run.h"
 #include "params/run_error.h"
 #include "process/tool_process.h"
+#include "process/work_folder.h"
 
 namespace qvn {
 namespace {
@@ -53,6 +54,15 @@ const std::string kText =
     "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 1\nPATCH_VERTEX -88.5 33.5 -32768 0 0\n"
     "PATCH_VERTEX -88.4 33.5 100.5 0.1 -0.2\nPATCH_VERTEX -88.5 33.6 12 0 1\nEND_PRIMITIVE\nEND_PATCH\n";
 
+// kText with an elevation raster of 2 x 2 samples read from rasterPath.
+std::string TextWithRaster(const std::string& rasterPath) {
+  std::string text = kText;
+  text.insert(text.find("BEGIN_PATCH"),
+              "RASTER_DEF elevation\nRASTER_DATA version=1 bpp=2 flags=5 width=2 height=2 scale=1.0 offset=0.0 " +
+                  rasterPath + "\n");
+  return text;
+}
+
 using Snapshot = std::map<std::string, std::string>;
 
 class SourceDSFTest : public ::testing::Test {
@@ -63,6 +73,9 @@ class SourceDSFTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "scenery" / "+30-090");
     fs::create_directories(dir_ / "work");
+    fs::create_directories(dir_ / "tmp");
+    // The run's work folders go to the temporary folder: this test's own.
+    ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     source_ = (dir_ / "scenery" / "+30-090" / "+33-089.dsf").string();
     run_.paths.DSFToolPath = QVN_DSFTOOL_STANDIN;
     run_.paths.SevenZipPath = "7za";
@@ -72,6 +85,7 @@ class SourceDSFTest : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("QVN_DSFTOOL_FAIL");
     ::unsetenv("QVN_DSFTOOL_RESULT_CODE");
+    ::unsetenv("TMPDIR");
     fs::remove_all(dir_);
   }
 
@@ -88,10 +102,11 @@ class SourceDSFTest : public ::testing::Test {
     p->Execute();
     ASSERT_EQ(p->ExitStatus(), 0) << p->CommandLineText();
   }
-  // The stand-in's DSF of kText; packed, it is a 7-Zip archive holding it under the tile's name.
-  std::string MakeDSF(bool packed) {
+  // The stand-in's DSF of text; packed, it is a 7-Zip archive holding it under the tile's name.
+  std::string MakeDSF(bool packed, const std::string& text = kText) {
     const fs::path work = dir_ / "work";
-    Write(work / "in.txt", kText);
+    fs::remove(work / "p.7z");
+    Write(work / "in.txt", text);
     Start({QVN_DSFTOOL_STANDIN, "-text2dsf", (work / "in.txt").string(), (work / "+33-089.dsf").string()});
     if (!packed) return Read(work / "+33-089.dsf");
     Start({"7za", "a", (work / "p.7z").string(), (work / "+33-089.dsf").string()});
@@ -104,17 +119,31 @@ class SourceDSFTest : public ::testing::Test {
     Start({QVN_DSFTOOL_STANDIN, "-dsf2text", (work / "+33-089.dsf").string(), (work / "expected.txt").string()});
     return Read(work / "expected.txt");
   }
-  Snapshot Folder() const {
+  Snapshot Folder(const fs::path& folder) const {
     Snapshot s;
-    for (const auto& e : fs::recursive_directory_iterator(dir_ / "scenery"))
+    for (const auto& e : fs::recursive_directory_iterator(folder))
       s[fs::relative(e.path(), dir_).string()] = e.is_regular_file() ? Read(e.path()) : "<folder>";
     return s;
   }
+  Snapshot Scenery() const { return Folder(dir_ / "scenery"); }
+  Snapshot Temporary() const { return Folder(dir_ / "tmp"); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> v;
     for (std::size_t i = 0; i < tile_.Lines.size(); ++i) v.emplace_back(tile_.Lines[i]);
     return v;
   }
+  // The commands started, with the run's work folder written "<work>".
+  std::vector<std::string> Started() const {
+    const std::string prefix = (dir_ / "tmp" / "quorvane-+33-089.dsf.work-").string();
+    std::vector<std::string> out;
+    for (std::string command : tool_.started) {
+      for (std::size_t at = command.find(prefix); at != std::string::npos; at = command.find(prefix, at))
+        command.replace(at, prefix.size() + 6, "<work>");
+      out.push_back(command);
+    }
+    return out;
+  }
+  std::string DSFTool() const { return "\"" + std::string(QVN_DSFTOOL_STANDIN) + "\""; }
 
   fs::path dir_;
   std::string source_;
@@ -125,47 +154,49 @@ class SourceDSFTest : public ::testing::Test {
   TileMesh tile_;
 };
 
-TEST_F(SourceDSFTest, UnpackedSourceIsConvertedOnceReadAndItsTextDeleted) {
+TEST_F(SourceDSFTest, UnpackedSourceIsConvertedInAWorkFolderOfTheRunsOwn) {
   const std::string expected = ExpectedText();
   Write(source_, MakeDSF(false));
-  const Snapshot before = Folder();
+  const Snapshot before = Scenery();
   run_.DSFIndex = 0;
   ReadSourceDSF(run_, tile_);
-  EXPECT_EQ(tool_.started, (std::vector<std::string>{"\"" + std::string(QVN_DSFTOOL_STANDIN) + "\" -dsf2text \"" +
-                                                     source_ + "\" \"" + source_ + ".txt\""}));
+  EXPECT_EQ(Started(), (std::vector<std::string>{DSFTool() + " -dsf2text \"" + source_ + "\" \"<work>/+33-089.dsf.txt\""}));
   EXPECT_EQ(host_.lines, (std::vector<std::string>{"Converting original DSF 1 [status]", "Reading DSF 1 [status]"}));
   EXPECT_EQ(tile_.Lines.Buffer().substr(tile_.Lines.Offset(6)), expected.substr(expected.find("\n\n# pool") + 2));
   EXPECT_EQ(Lines().back(), "# Result code: 0");
-  EXPECT_EQ(Folder(), before);
+  EXPECT_EQ(Scenery(), before);
+  EXPECT_EQ(Temporary().size(), 2u);  // the work folder and its text, until the tile is done
+  tile_.ReleaseTileTables();
+  EXPECT_TRUE(Temporary().empty());
 }
 
-TEST_F(SourceDSFTest, PackedSourceIsUnpackedConvertedAndLeftAsItWas) {
+TEST_F(SourceDSFTest, PackedSourceIsUnpackedWhereItLiesAndLeftAsItWas) {
   const std::string expected = ExpectedText();
   Write(source_, MakeDSF(true));
-  const Snapshot before = Folder();
+  Write(source_ + ".7z", "the user's own file");
+  const Snapshot before = Scenery();
   // The system's paths may use backslashes; the host path uses "/".
   std::string windowsStyle = source_;
   windowsStyle.replace(windowsStyle.rfind('/'), 1, "\\");
   run_.tiles.DSFPaths = {windowsStyle};
   ReadSourceDSF(run_, tile_);
-  const std::string folder = (dir_ / "scenery" / "+30-090").string();
-  EXPECT_EQ(tool_.started,
-            (std::vector<std::string>{"\"7za\" e \"-o" + folder + "\" \"" + source_ + ".7z\"",
-                                      "\"" + std::string(QVN_DSFTOOL_STANDIN) + "\" -dsf2text \"" + source_ + "\" \"" +
-                                          source_ + ".txt\""}));
+  EXPECT_EQ(Started(), (std::vector<std::string>{
+                           "\"7za\" e \"-o<work>\" \"" + source_ + "\"",
+                           DSFTool() + " -dsf2text \"<work>/+33-089.dsf\" \"<work>/+33-089.dsf.txt\""}));
   EXPECT_EQ(Lines().back(), "# Result code: 0");
   EXPECT_EQ(Lines().size(), DSFLines(expected).size());
-  EXPECT_EQ(Folder(), before);  // the archive under its own name, no ".7z", no copy, no text
+  EXPECT_EQ(Scenery(), before);  // nothing renamed, added or deleted beside the source
+  tile_.ReleaseTileTables();
+  EXPECT_TRUE(Temporary().empty());
 }
 
-TEST_F(SourceDSFTest, ExistingTextIsReadWithoutStartingATool) {
+TEST_F(SourceDSFTest, CompleteTextBesideTheSourceIsReadWithoutStartingATool) {
   struct Case {
     const char* text;
     std::vector<std::string> lines;
   } cases[] = {
       {"I\r\nBEGIN_PATCH 1 0 -1 1 5\r\n\r\n# Result code: 0\r\n", {"I", "BEGIN_PATCH 1 0 -1 1 5", "", "# Result code: 0"}},
-      {"a\rb\r\n c \nlast", {"a", "b", " c ", "last"}},
-      {"", {}},
+      {"a\rb\r\n c \n# Result code: 0", {"a", "b", " c ", "# Result code: 0"}},
   };
   Write(source_, "not even a DSF");
   for (const Case& c : cases) {
@@ -179,23 +210,54 @@ TEST_F(SourceDSFTest, ExistingTextIsReadWithoutStartingATool) {
   EXPECT_TRUE(tool_.started.empty());
 }
 
-TEST_F(SourceDSFTest, DebugOutputKeepsTheTextAndTheNextReadConvertsNothing) {
-  flags_.DebugOutput = true;
+TEST_F(SourceDSFTest, IncompleteTextBesideTheSourceIsLeftAloneAndTheDSFConvertedAgain) {
+  const char* texts[] = {"", "I\n800\nBEGIN_PATCH 1 0 -1 1 5\n", "I\n# Result code: 3\n", "# Result code: 0\nmore\n"};
   Write(source_, MakeDSF(true));
+  for (bool debug : {false, true}) {
+    flags_.DebugOutput = debug;
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(text) + (debug ? " (debug)" : ""));
+      Write(source_ + ".txt", text);
+      const Snapshot before = Scenery();
+      host_.lines.clear();
+      ReadSourceDSF(run_, tile_);
+      EXPECT_EQ(host_.lines, (std::vector<std::string>{
+                                 "Ignoring the incomplete DSF text " + source_ + ".txt: converting the DSF again",
+                                 "Converting original DSF 1 [status]", "Reading DSF 1 [status]"}));
+      EXPECT_EQ(Lines().back(), "# Result code: 0");
+      EXPECT_EQ(Scenery(), before);
+    }
+  }
+}
+
+TEST_F(SourceDSFTest, DebugOutputKeepsTheTextWithItsRasterAndTheNextReadConvertsNothing) {
+  const std::string samples("\x01\x00\x02\x00\x03\x00\x04\x00", 8);
+  Write(dir_ / "work" / "samples.raw", samples);
+  Write(source_, MakeDSF(true, TextWithRaster((dir_ / "work" / "samples.raw").string())));
+  flags_.DebugOutput = true;
   ReadSourceDSF(run_, tile_);
-  const std::vector<std::string> first = Lines();
-  ASSERT_TRUE(fs::exists(source_ + ".txt"));
+  ASSERT_EQ(Lines().back(), "# Result code: 0");
+  // The kept text names the raster kept beside it, not the work folder's, which goes.
+  const std::string kept = Read(source_ + ".txt");
+  EXPECT_NE(kept.find("offset=0.0 " + source_ + ".txt.elevation.raw\n"), std::string::npos) << kept;
+  EXPECT_EQ(Read(source_ + ".txt.elevation.raw"), samples);
+  EXPECT_EQ(Read(tile_.ElevationRasterPath), samples);
+  tile_.ReleaseTileTables();
+
   tool_.started.clear();
   host_.lines.clear();
   TileMesh second;
   ReadSourceDSF(run_, second);
   EXPECT_TRUE(tool_.started.empty());
   EXPECT_EQ(host_.lines, std::vector<std::string>{"Reading DSF 1 [status]"});
-  EXPECT_EQ(second.Lines.Buffer(), tile_.Lines.Buffer());
+  EXPECT_EQ(second.Lines.Buffer(), kept);
+  EXPECT_EQ(second.ElevationRasterPath, source_ + ".txt.elevation.raw");
+  EXPECT_TRUE(Temporary().empty());
 }
 
-// Every failure ends the run, names the DSF in the log, and leaves the folder as it was.
-TEST_F(SourceDSFTest, PackedSourceIsRestoredWhenAToolFails) {
+// Every failure ends the run, names the DSF in the log, and leaves the source folder as
+// it was and no work folder behind.
+TEST_F(SourceDSFTest, SourceFolderIsUntouchedWhenAToolFails) {
   struct Case {
     const char* name;
     bool packed;
@@ -216,60 +278,71 @@ TEST_F(SourceDSFTest, PackedSourceIsRestoredWhenAToolFails) {
   };
   const std::string packedBytes = MakeDSF(true);
   const std::string plainBytes = MakeDSF(false);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Write(source_, c.packed ? packedBytes : plainBytes);
-    const Snapshot before = Folder();
-    run_.paths.DSFToolPath = c.dsfTool;
-    run_.paths.SevenZipPath = c.sevenZip;
-    if (c.failEnv) ::setenv("QVN_DSFTOOL_FAIL", c.failEnv, 1);
-    if (c.resultCodeEnv) ::setenv("QVN_DSFTOOL_RESULT_CODE", c.resultCodeEnv, 1);
-    host_.lines.clear();
-    EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);
-    ::unsetenv("QVN_DSFTOOL_FAIL");
-    ::unsetenv("QVN_DSFTOOL_RESULT_CODE");
-    EXPECT_EQ(Folder(), before);
-    ASSERT_FALSE(host_.lines.empty());
-    EXPECT_EQ(host_.lines.front(), "Converting original DSF 1 [status]");
-    if (c.logsConversionError) {
-      EXPECT_EQ(host_.lines.back(), "  An error occurred while converting original DSF " + source_ + " [status]");
+  for (bool debug : {false, true}) {
+    flags_.DebugOutput = debug;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (debug ? " (debug)" : ""));
+      Write(source_, c.packed ? packedBytes : plainBytes);
+      const Snapshot before = Scenery();
+      run_.paths.DSFToolPath = c.dsfTool;
+      run_.paths.SevenZipPath = c.sevenZip;
+      if (c.failEnv) ::setenv("QVN_DSFTOOL_FAIL", c.failEnv, 1);
+      if (c.resultCodeEnv) ::setenv("QVN_DSFTOOL_RESULT_CODE", c.resultCodeEnv, 1);
+      host_.lines.clear();
+      EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);
+      ::unsetenv("QVN_DSFTOOL_FAIL");
+      ::unsetenv("QVN_DSFTOOL_RESULT_CODE");
+      EXPECT_EQ(Scenery(), before);
+      EXPECT_TRUE(Temporary().empty());
+      ASSERT_FALSE(host_.lines.empty());
+      EXPECT_EQ(host_.lines.front(), "Converting original DSF 1 [status]");
+      if (c.logsConversionError) {
+        EXPECT_EQ(host_.lines.back(), "  An error occurred while converting original DSF " + source_ + " [status]");
+      }
     }
   }
 }
 
-TEST_F(SourceDSFTest, FileAtTheArchiveNameIsNeverOverwritten) {
-  Write(source_, MakeDSF(true));
-  Write(source_ + ".7z", "the user's own file");
-  const Snapshot before = Folder();
-  // DSFTool is handed the archive itself; the stand-in cannot read it, so the run fails.
-  EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);
-  EXPECT_EQ(Folder(), before);
-  ASSERT_EQ(tool_.started.size(), 1u);
-  EXPECT_EQ(tool_.started.front().find("7za"), std::string::npos);
-  EXPECT_EQ(host_.lines.back(), "  An error occurred while converting original DSF " + source_ + " [status]");
+TEST_F(SourceDSFTest, WorkFoldersOfAKilledRunAreRemovedAtTheTilesNextStart) {
+  Write(source_, MakeDSF(false));
+  const fs::path leftover = dir_ / "tmp" / "quorvane-+33-089.dsf.work-Ab12Cd";
+  const fs::path otherTile = dir_ / "tmp" / "quorvane-+34-089.dsf.work-Ab12Cd";
+  const fs::path notOurs = dir_ / "tmp" / "quorvane-+33-089.dsf.work-toolong";
+  for (const fs::path& p : {leftover, otherTile, notOurs}) {
+    fs::create_directories(p);
+    Write(p / "+33-089.dsf.txt", "half a text");
+  }
+  {
+    WorkFolder inUse(dir_ / "tmp", "quorvane-+33-089.dsf");  // another run's, still at work
+    ReadSourceDSF(run_, tile_);
+    EXPECT_TRUE(fs::exists(inUse.Path()));
+  }
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(otherTile / "+33-089.dsf.txt"));
+  EXPECT_TRUE(fs::exists(notOurs / "+33-089.dsf.txt"));
 }
 
 TEST_F(SourceDSFTest, SourceThatCannotBeReadIsAFileError) {
   EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);  // missing
   Write(source_, "XPL");
-  const Snapshot before = Folder();
+  const Snapshot before = Scenery();
   EXPECT_THROW(ReadSourceDSF(run_, tile_), RunError);  // fewer than four bytes
-  EXPECT_EQ(Folder(), before);
+  EXPECT_EQ(Scenery(), before);
   EXPECT_TRUE(tool_.started.empty());
 }
 
-TEST_F(SourceDSFTest, BareFileNameUnpacksIntoTheCurrentFolder) {
+TEST_F(SourceDSFTest, BareFileNameIsReadFromTheCurrentFolder) {
   Write(source_, MakeDSF(true));
-  const Snapshot before = Folder();
+  const Snapshot before = Scenery();
   const fs::path cwd = fs::current_path();
   fs::current_path(fs::path(source_).parent_path());
   run_.tiles.DSFPaths = {"+33-089.dsf"};
   EXPECT_NO_THROW(ReadSourceDSF(run_, tile_));
   fs::current_path(cwd);
   ASSERT_FALSE(tool_.started.empty());
-  EXPECT_EQ(tool_.started.front(), "\"7za\" e \"-o.\" \"+33-089.dsf.7z\"");
+  EXPECT_EQ(Started().front(), "\"7za\" e \"-o<work>\" \"+33-089.dsf\"");
   EXPECT_EQ(Lines().back(), "# Result code: 0");
-  EXPECT_EQ(Folder(), before);
+  EXPECT_EQ(Scenery(), before);
 }
 
 TEST(TerrainDefCount, CountsTheLinesTheWalkVisits) {

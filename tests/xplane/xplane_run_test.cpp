@@ -48,12 +48,14 @@ TEST(XPlaneRun, ClosingLineSplitsTheElapsedTime) {
 }
 
 TEST(XPlaneRun, ConverterRasterLeftoversAreRecognisedByName) {
-  EXPECT_TRUE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw"));
-  EXPECT_TRUE(IsConverterRasterLeftover("+34-089.dsf.txt.sea_level.raw"));
-  EXPECT_FALSE(IsConverterRasterLeftover("photo.raw"));
-  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.raw"));
-  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt..raw"));
-  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw.bak"));
+  const std::string text = "+33-089.dsf.txt";
+  EXPECT_TRUE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw", text));
+  EXPECT_TRUE(IsConverterRasterLeftover("+33-089.dsf.txt.sea_level.raw", text));
+  EXPECT_FALSE(IsConverterRasterLeftover("+34-089.dsf.txt.sea_level.raw", text));  // another tile's
+  EXPECT_FALSE(IsConverterRasterLeftover("photo.raw", text));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.raw", text));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt..raw", text));
+  EXPECT_FALSE(IsConverterRasterLeftover("+33-089.dsf.txt.elevation.raw.bak", text));
 }
 
 // A run over two tiles whose steps are recorders, with a clock that moves 61 s per reading.
@@ -276,27 +278,33 @@ TEST_F(DriverTest, StaleNormalsTraceOfACancelledRunIsNotWrittenByTheNext) {
   EXPECT_EQ(ReadWholeFile(tmp_.path() / "dbg_triarray1.txt"), "normals 1\n");
 }
 
-TEST_F(DriverTest, OnlyConverterRasterLeftoversBesideTheSourceDSFAreDeleted) {
+TEST_F(DriverTest, RastersBesideAKeptTextGoWithItOnlyWhenTheTileReadIt) {
   const fs::path source = tmp_.path() / "source";
-  const std::vector<std::string> leftovers = {"tile0.dsf.txt.elevation.raw", "tile9.dsf.txt.elevation.raw"};
-  const std::vector<std::string> kept = {"photo.raw", "tile0.dsf", "notes.txt"};
+  const std::vector<std::string> keptRasters = {"tile0.dsf.txt.elevation.raw", "tile0.dsf.txt.sea_level.raw"};
+  const std::vector<std::string> others = {"tile9.dsf.txt.elevation.raw", "photo.raw", "tile0.dsf", "notes.txt"};
   struct Case {
     const char* version;
     bool debug;
+    bool readKeptText;
     bool deletes;
   };
-  for (const Case& c :
-       {Case{"11", false, true}, Case{"10", false, true}, Case{"9", false, false}, Case{"11", true, false}}) {
+  const auto firstStep = steps_.meshTileSteps.front();
+  for (const Case& c : {Case{"11", false, true, true}, Case{"10", false, true, true}, Case{"9", false, true, false},
+                        Case{"11", true, true, false}, Case{"11", false, false, false}}) {
     fs::create_directories(source);
-    for (const auto& name : leftovers) std::ofstream(source / name) << "x";
-    for (const auto& name : kept) std::ofstream(source / name) << "x";
+    for (const auto& name : keptRasters) std::ofstream(source / name) << "x";
+    for (const auto& name : others) std::ofstream(source / name) << "x";
     run().params.Version = c.version;
     run().flags.DebugOutput = c.debug;
+    steps_.meshTileSteps.front() = [&](qvn::Run& run, TileMesh& tile) {
+      firstStep(run, tile);
+      tile.ReadKeptText = c.readKeptText && run.DSFIndex == 0;
+    };
 
     GenerateXPlaneFiles(run(), steps_);
 
-    for (const auto& name : leftovers) EXPECT_EQ(fs::exists(source / name), !c.deletes) << c.version << name;
-    for (const auto& name : kept) EXPECT_TRUE(fs::exists(source / name)) << c.version << name;
+    for (const auto& name : keptRasters) EXPECT_EQ(fs::exists(source / name), !c.deletes) << c.version << name;
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(source / name)) << c.version << name;
   }
 }
 
@@ -496,8 +504,13 @@ TEST(XPlaneRunPackage, Method1JobWritesThePackedNewMeshAndLeavesThePackedSourceA
 
   // The source as the converter gave it back, the inside triangle dropped, the image's
   // definition and patch added.
-  EXPECT_EQ(ReadWholeFile(tmp.path() / "captured" / "1_+33-089.newdsf.txt"),
-            "I\n800 written by DSFTool 2.4.0-b1\nDSF2TEXT\n\n# file: " + (source / "+33-089.dsf").string() +
+  // The packed source was unpacked in the run's work folder, whose name the text's
+  // "# file:" comment carries.
+  std::string captured = ReadWholeFile(tmp.path() / "captured" / "1_+33-089.newdsf.txt");
+  const std::size_t file = captured.find("# file: ") + 8;
+  captured.replace(file, captured.find('\n', file) - file, "<unpacked copy>");
+  EXPECT_EQ(captured,
+            "I\n800 written by DSFTool 2.4.0-b1\nDSF2TEXT\n\n# file: <unpacked copy>"
                 "\n\n# pool 0: 1 patches\n# ter_pools found: 1\nDIVISIONS 8\n"
                 "HEIGHTS 1.000000 -32768.000000  # max encodeable 32767.000000\n"
                 "PROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\nPROPERTY sim/south 33\n"
