@@ -1,8 +1,11 @@
 #pragma once
 // The run's process object, made for the run and released however the run ends.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "params/run.h"
+#include "params/run_error.h"
 #include "process/tool_process.h"
 
 namespace qvn {
@@ -24,5 +27,13 @@ class ToolProcessScope {
   Run& run_;
   std::unique_ptr<ToolProcess> process_;
 };
+
+// Runs argv through the run's process object to its end; returns its exit status.
+inline int RunTool(Run& run, std::vector<std::string> argv) {
+  if (run.toolProcess == nullptr) throw RunError("No external-process object to run " + argv.front());
+  run.toolProcess->SetCommandLine(std::move(argv));
+  run.toolProcess->Execute();
+  return run.toolProcess->ExitStatus();
+}
 
 }  // namespace qvn

@@ -1,5 +1,8 @@
 #include "xplane/draped_polygon_dsf.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <system_error>
@@ -10,8 +13,11 @@
 #include "params/text_file.h"
 #include "params/image_names.h"
 #include "xplane/scenery_folders.h"
+#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
+#include "process/tool_process_scope.h"
+#include "process/work_folder.h"
 
 namespace qvn {
 namespace {
@@ -29,21 +35,6 @@ void AppendPoint(std::string& text, double lon, double lat, double s, double t) 
   AppendNum(text, CoordWidth, CoordDecimals, t);
   text += '\n';
 }
-
-// Removes the work text however the step ends.
-class TextRemover {
- public:
-  explicit TextRemover(std::string path) : path_(std::move(path)) {}
-  ~TextRemover() {
-    std::error_code ec;
-    std::filesystem::remove(path_, ec);
-  }
-  TextRemover(const TextRemover&) = delete;
-  TextRemover& operator=(const TextRemover&) = delete;
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -108,23 +99,29 @@ std::string DrapedPolygonDSFText(const Run& run, const std::string& textPath) {
 
 void WriteDrapedPolygonDSF(Run& run) {
   const std::string newDSFPath = MakeSceneryFolders(run);
+  const std::filesystem::path tileFolder = std::filesystem::path(newDSFPath).parent_path();
+  const std::string tileName = std::filesystem::path(newDSFPath).filename().string();
   const std::string number = run.DSFNumber();
+  RemoveLeftoverWorkFolders(tileFolder, tileName);
   run.Log("Writing new overlay DSF " + number, true);
-  const std::string textPath = newDSFPath + ".newdsf.txt";
   const std::string dsfPath = newDSFPath + ".dsf";
-  TextRemover remover(textPath);
-  WriteFile(textPath, DrapedPolygonDSFText(run, textPath));
+  // Text and DSF are made in a folder of the step's own; the DSF replaces an earlier one
+  // only when it is whole. The text keeps naming itself by the tile's own name.
+  const WorkFolder work(tileFolder, tileName);
+  const std::string textPath = work.File(tileName + ".newdsf.txt");
+  WriteFile(textPath, DrapedPolygonDSFText(run, newDSFPath + ".newdsf.txt"));
 
   run.Log("Converting new overlay DSF " + number, true);
   run.Log("New overlay DSF " + number + " = " + dsfPath, true);
-  if (run.toolProcess == nullptr) throw RunError("No external-process object to run DSFTool");
-  run.toolProcess->SetCommandLine(TextToDSFCommand(run.paths.DSFToolPath, textPath, dsfPath));
-  run.toolProcess->Execute();
-  const int status = run.toolProcess->ExitStatus();
-  if (status != 0) {
+  const std::string workDSF = work.File(tileName + ".dsf");
+  const int status = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, textPath, workDSF));
+  const std::string fault = status != 0 ? "DSFTool exited with status " + FmtNum(1, 0, status) : DSFFileFault(workDSF);
+  if (!fault.empty()) {
     run.Log("  An error occurred while converting new overlay DSF " + number, true);
-    throw RunError("DSFTool exited with status " + FmtNum(1, 0, status) + " converting " + textPath);
+    throw RunError("Converting " + textPath + " failed: " + fault);
   }
+  if (std::rename(workDSF.c_str(), dsfPath.c_str()) != 0)
+    throw RunError("Cannot write " + dsfPath + ": " + std::strerror(errno));
 }
 
 }  // namespace qvn

@@ -1,7 +1,5 @@
 #include "xplane/new_mesh_dsf.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +19,11 @@
 #include "params/version.h"
 #include "xplane/patch_filter.h"
 #include "xplane/scenery_folders.h"
+#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
+#include "process/tool_process_scope.h"
+#include "process/work_folder.h"
 
 namespace qvn {
 namespace {
@@ -92,39 +93,6 @@ void WriteImagePatches(const Run& run, const TileMesh& tile, DSFTextFile& out) {
   }
 }
 
-// Removes a file or folder however the step ends.
-class PathRemover {
- public:
-  explicit PathRemover(std::string path, bool keep = false) : path_(std::move(path)), keep_(keep) {}
-  ~PathRemover() {
-    if (keep_ || path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  PathRemover(const PathRemover&) = delete;
-  PathRemover& operator=(const PathRemover&) = delete;
-
- private:
-  std::string path_;
-  bool keep_;
-};
-
-// A fresh folder beside the tile's DSF in which the DSF is made and packed under its
-// own name, so that an earlier DSF of the tile stays whole until the new one is done.
-std::string MakeWorkFolder(const std::string& newDSFPath) {
-  std::string pattern = newDSFPath + ".work-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw RunError("Cannot create a work folder beside " + newDSFPath + ".dsf: " + std::strerror(errno));
-  return pattern;
-}
-
-int RunTool(Run& run, std::vector<std::string> argv) {
-  if (run.toolProcess == nullptr) throw RunError("No external-process object to run " + argv.front());
-  run.toolProcess->SetCommandLine(std::move(argv));
-  run.toolProcess->Execute();
-  return run.toolProcess->ExitStatus();
-}
-
 }  // namespace
 
 void WriteNewDSFText(Run& run, const TileMesh& tile, DSFTextFile& out) {
@@ -170,11 +138,17 @@ void WriteNewDSFText(Run& run, const TileMesh& tile, DSFTextFile& out) {
 void WriteNewDSF(Run& run, TileMesh& tile) {
   if (tile.FinalGoodTris.empty() && tile.GoodEdgeTris.empty()) return;
   const std::string newDSFPath = MakeSceneryFolders(run);
+  const fs::path tileFolder = fs::path(newDSFPath).parent_path();
+  const std::string tileName = fs::path(newDSFPath).filename().string();
   const std::string number = run.DSFNumber();
+  RemoveLeftoverWorkFolders(tileFolder, tileName);
   run.Log("Writing new DSF " + number, true);
-  const std::string textPath = newDSFPath + ".newdsf.txt";
   const std::string dsfPath = newDSFPath + ".dsf";
-  const PathRemover textRemover(textPath, run.flags.DebugOutput);
+  // The text, the DSF and its archive are all made in a folder of the step's own: an
+  // earlier DSF of the tile (with a new block, the source of this one) stays whole until
+  // the new one is finished and checked, and a killed run leaves nothing half-written.
+  const WorkFolder work(tileFolder, tileName);
+  std::string textPath = work.File(tileName + ".newdsf.txt");
   {
     DSFTextFile out(textPath);
     run.host.SetProgress(0, 99, 1);
@@ -183,23 +157,30 @@ void WriteNewDSF(Run& run, TileMesh& tile) {
   }
   tile.Lines.clear();
   run.host.SetProgress(0, 99, 1);
+  if (run.flags.DebugOutput) {
+    // Debug output keeps the whole text beside the DSF, also when its conversion fails.
+    const std::string kept = newDSFPath + ".newdsf.txt";
+    if (std::rename(textPath.c_str(), kept.c_str()) != 0)
+      throw RunError("Cannot write " + kept + ": " + std::strerror(errno));
+    textPath = kept;
+  }
 
   run.Log("Converting new DSF " + number, true);
   run.Log("New DSF " + number + " = " + dsfPath);
-  const std::string workFolder = MakeWorkFolder(newDSFPath);
-  const PathRemover workRemover(workFolder);
-  const std::string workDSF = workFolder + "/" + fs::path(dsfPath).filename().string();
+  const std::string workDSF = work.File(tileName + ".dsf");
   const int converted = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, textPath, workDSF));
-  std::error_code ec;
-  if (converted != 0 || !fs::is_regular_file(workDSF, ec)) {
+  const std::string fault = converted != 0 ? "DSFTool exited with status " + FmtNum(1, 0, converted)
+                                           : DSFFileFault(workDSF);
+  if (!fault.empty()) {
     run.Log("  An error occurred while converting new DSF " + number, true);
-    throw RunError("DSFTool exited with status " + FmtNum(1, 0, converted) + " converting " + textPath);
+    throw RunError("Converting " + textPath + " failed: " + fault);
   }
 
   std::string finished = workDSF;
   if (run.params.Version == "10" || run.params.Version == "11") {
     const std::string archive = workDSF + ".7z";
-    const int packed = RunTool(run, PackArchiveCommand(run.paths.SevenZipPath, workFolder, archive, workDSF));
+    const int packed = RunTool(run, PackArchiveCommand(run.paths.SevenZipPath, work.Path(), archive, workDSF));
+    std::error_code ec;
     if (packed != 0 || !fs::is_regular_file(archive, ec)) {
       run.Log("  An error occurred while 7-zipping new DSF " + number, true);
       throw RunError("7-Zip exited with status " + FmtNum(1, 0, packed) + " packing " + dsfPath);

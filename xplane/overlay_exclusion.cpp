@@ -13,13 +13,17 @@
 
 #include "mesh/dsf_words.h"
 #include "mesh/mesh_tables.h"
+#include "mesh/source_dsf.h"
 #include "params/num_text.h"
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "xplane/scenery_folders.h"
+#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
+#include "process/tool_process_scope.h"
+#include "process/work_folder.h"
+#include "xplane/scenery_folders.h"
 
 namespace qvn {
 namespace {
@@ -43,29 +47,10 @@ PackagePaths PackageOf(const Run& run, const std::string& name) {
   return p;
 }
 
-int RunTool(Run& run, std::vector<std::string> argv) {
-  if (run.toolProcess == nullptr) throw RunError("No external-process object to run " + argv.front());
-  run.toolProcess->SetCommandLine(std::move(argv));
-  run.toolProcess->Execute();
-  return run.toolProcess->ExitStatus();
-}
-
 void RemoveQuietly(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
 }
-
-// Removes a work file however the step ends.
-class FileRemover {
- public:
-  explicit FileRemover(std::string path) : path_(std::move(path)) {}
-  ~FileRemover() { RemoveQuietly(path_); }
-  FileRemover(const FileRemover&) = delete;
-  FileRemover& operator=(const FileRemover&) = delete;
-
- private:
-  std::string path_;
-};
 
 // Copies from to a temporary name beside to, keeps the time stamp, then renames it to to
 // only when to is still missing: a copy is never replaced, and a half-made copy is never
@@ -107,18 +92,9 @@ void CopyOverlay(Run& run) {
         "the default X-Plane 9 object overlay (forests, buildings, etc.)");
 }
 
-// The last "# Result code: N" of a converter's text, or -1 when it has none.
-int ResultCode(const DSFLines& lines) {
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    const std::string_view line = lines[i];
-    const std::size_t at = line.find("# Result code:");
-    if (at == std::string_view::npos) continue;
-    const std::string_view word = DSFWord(line.substr(at), 4);
-    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return -1;
-    return static_cast<int>(ParseNum(word));
-  }
-  return -1;
+[[noreturn]] void FailExclusion(Run& run, const std::string& what, const std::string& fault) {
+  run.Log("  An error occurred while converting " + what + " " + run.DSFNumber(), true);
+  throw RunError("Converting the exclusion DSF failed: " + fault);
 }
 
 void WriteExclusion(Run& run, TileMesh& tile) {
@@ -130,42 +106,50 @@ void WriteExclusion(Run& run, TileMesh& tile) {
   if (!fs::is_directory(p.tile, ec)) return;
 
   const std::string number = run.DSFNumber();
-  const std::string oldText = p.dsf + ".txt";
-  const std::string newText = p.dsf + "new.txt";
-  const FileRemover oldTextRemover(oldText);
-  const FileRemover newTextRemover(newText);
+  const std::string tileName = fs::path(p.dsf).stem().string();
+  RemoveLeftoverWorkFolders(p.tile, tileName);
+  // The converter's texts and the new DSF are made in a folder of the step's own; the
+  // exclusion DSF, which holds the areas of every earlier run, is replaced only by a
+  // whole one.
+  const WorkFolder work(p.tile, tileName);
+  const std::string dsfName = fs::path(p.dsf).filename().string();
+  const std::string oldText = work.File(dsfName + ".txt");
+  const std::string newText = work.File(dsfName + "new.txt");
   const std::string exclusion = ExclusionLine(run);
   if (fs::exists(p.dsf, ec)) {
     run.Log("Converting exclude DSF " + number, true);
     run.Log("QVN exclude path = " + p.package);
     const int status = RunTool(run, DSFToTextCommand(run.paths.DSFToolPath, p.dsf, oldText));
-    run.Log("Reading exclude DSF " + number, true);
-    tile.Lines = DSFLines(ReadWholeFile(oldText));
-    RemoveQuietly(oldText);
-    // Extending a text the converter could not read would throw the earlier areas away.
-    const int code = ResultCode(tile.Lines);
-    if (status != 0 || code != 0)
-      throw RunError("DSFTool could not read the exclusion DSF " + p.dsf + " (exit status " +
-                     FmtNum(1, 0, status) + ", result code " + FmtNum(1, 0, code) + ")");
     std::string text;
-    text.reserve(tile.Lines.Buffer().size() + 256);
+    std::string fault;
+    if (status != 0)
+      fault = "DSFTool exited with status " + FmtNum(1, 0, status) + " reading " + p.dsf;
+    else if (!ReadFileIfExists(oldText, text))
+      fault = "DSFTool wrote no text of " + p.dsf;
+    else if (const std::string textFault = DSFTextFault(text); !textFault.empty())
+      fault = p.dsf + ": " + textFault;
+    // Extending a text the converter could not read would throw the earlier areas away.
+    if (!fault.empty()) FailExclusion(run, "exclude DSF", fault);
+    run.Log("Reading exclude DSF " + number, true);
+    tile.Lines = DSFLines(std::move(text));
+    fs::remove(oldText, ec);
+    std::string extended;
+    extended.reserve(tile.Lines.Buffer().size() + 256);
     for (std::size_t i = 0; i < tile.Lines.size(); ++i) {
-      text += tile.Lines[i];
-      text += '\n';
-      if (ContainsKey(tile.Lines[i], "SIM/OVERLAY")) text += exclusion + '\n';
+      extended += tile.Lines[i];
+      extended += '\n';
+      if (ContainsKey(tile.Lines[i], "SIM/OVERLAY")) extended += exclusion + '\n';
     }
-    WriteFile(newText, text);
+    WriteFile(newText, extended);
   } else {
     WriteFile(newText, NewExclusionDSFText(run));
   }
 
   run.Log("Converting new exclude DSF " + number, true);
-  // The DSF is made under a work name and takes the place of the old one when finished.
-  const std::string madeDSF = p.dsf + ".new";
-  const FileRemover madeRemover(madeDSF);
+  const std::string madeDSF = work.File(dsfName);
   const int status = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, newText, madeDSF));
-  if (status != 0 || !fs::is_regular_file(madeDSF, ec))
-    throw RunError("DSFTool exited with status " + FmtNum(1, 0, status) + " converting " + newText);
+  const std::string fault = status != 0 ? "DSFTool exited with status " + FmtNum(1, 0, status) : DSFFileFault(madeDSF);
+  if (!fault.empty()) FailExclusion(run, "new exclude DSF", fault);
   if (std::rename(madeDSF.c_str(), p.dsf.c_str()) != 0)
     throw RunError("Cannot write " + p.dsf + ": " + std::strerror(errno));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_tool_process.h"
+#include "support/work_names.h"
 #include "params/num_text.h"
 #include "params/run_error.h"
 #include "run_recorder.h"
@@ -194,19 +195,24 @@ TEST_F(DrapedPolygonConversion, ConvertsTheTextWithDSFToolAndDeletesItInEveryMod
   WriteDrapedPolygonDSF(r_.run);
 
   const std::string base = (tile_ / "+33-089").string();
-  const std::vector<std::vector<std::string>> commands = {
-      {"/opt/x/DSFTool", "-text2dsf", base + ".newdsf.txt", base + ".dsf"}};
-  EXPECT_EQ(log_.commands, commands);
+  const std::string work = base + ".work-XXXXXX/+33-089";
+  ASSERT_EQ(log_.commands.size(), 1u);
+  EXPECT_EQ(test::WorkNamesFixed(log_.commands[0]),
+            (std::vector<std::string>{"/opt/x/DSFTool", "-text2dsf", work + ".newdsf.txt", work + ".dsf"}));
   ASSERT_EQ(log_.texts.size(), 1u);
   EXPECT_EQ(log_.texts[0], DrapedPolygonDSFText(r_.run, base + ".newdsf.txt"));
-  EXPECT_FALSE(fs::exists(base + ".newdsf.txt"));
+  // Only the finished DSF is left in the tile folder.
+  EXPECT_EQ(fs::directory_iterator(tile_)->path(), base + ".dsf");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tile_), fs::directory_iterator()), 1);
   const std::vector<LoggedLine> expected = {{"Writing new overlay DSF 1", true},
                                             {"Converting new overlay DSF 1", true},
                                             {"New overlay DSF 1 = " + base + ".dsf", true}};
   EXPECT_EQ(r_.host.lines, expected);
 }
 
-TEST_F(DrapedPolygonConversion, FailedConversionIsReportedNotPassedOverAsSuccess) {
+TEST_F(DrapedPolygonConversion, FailedConversionIsReportedAndLeavesTheEarlierDSF) {
+  fs::create_directories(tile_);
+  WriteFile(tile_ / "+33-089.dsf", "an earlier run's DSF");
   log_.exitStatus = 1;
 
   EXPECT_THROW(WriteDrapedPolygonDSF(r_.run), RunError);
@@ -214,7 +220,8 @@ TEST_F(DrapedPolygonConversion, FailedConversionIsReportedNotPassedOverAsSuccess
   ASSERT_FALSE(r_.host.lines.empty());
   EXPECT_EQ(r_.host.lines.back(),
             (LoggedLine{"  An error occurred while converting new overlay DSF 1", true}));
-  EXPECT_FALSE(fs::exists(tile_ / "+33-089.newdsf.txt"));
+  EXPECT_EQ(ReadWholeFile(tile_ / "+33-089.dsf"), "an earlier run's DSF");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tile_), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/fake_tool_process.h"
+#include "support/work_names.h"
 #include "mesh/mesh_tables.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
@@ -409,9 +410,13 @@ TEST(XPlaneRunPackage, Method2JobWritesTheWholePackageThroughTheConverter) {
   for (const char* pol : {"KSTF_1_1.pol", "KSTF_2_1.pol", "KSTF_3_1.pol"})
     EXPECT_EQ(ReadWholeFile(package / "polygons" / pol), ReadWholeFile(Golden / pol)) << pol;
 
-  const std::string converterLog = "-text2dsf\t" + tiles + "+33-089.newdsf.txt\t" + tiles + "+33-089.dsf\n" +
-                                   "-text2dsf\t" + tiles + "+33-088.newdsf.txt\t" + tiles + "+33-088.dsf\n";
-  EXPECT_EQ(ReadWholeFile(tmp.path() / "dsftool.log"), converterLog);
+  // Each DSF is made in the tile's work folder and put in place when whole.
+  std::string converterLog;
+  for (const char* tile : {"+33-089", "+33-088"}) {
+    const std::string work = tiles + tile + ".work-XXXXXX/" + tile;
+    converterLog += "-text2dsf\t" + work + ".newdsf.txt\t" + work + ".dsf\n";
+  }
+  EXPECT_EQ(test::WorkNamesFixed(ReadWholeFile(tmp.path() / "dsftool.log")), converterLog);
   for (const char* tile : {"+33-089", "+33-088"}) {
     const std::string captured =
         ReadWholeFile(tmp.path() / "captured" / ("1_" + std::string(tile) + ".newdsf.txt"));
