@@ -210,6 +210,16 @@ TEST_F(DrapedPolygonConversion, ConvertsTheTextWithDSFToolAndDeletesItInEveryMod
   EXPECT_EQ(r_.host.lines, expected);
 }
 
+TEST_F(DrapedPolygonConversion, WorkFolderOfAKilledRunIsRemoved) {
+  fs::create_directories(tile_ / "+33-089.work-Ab12Cd");
+  WriteFile(tile_ / "+33-089.work-Ab12Cd" / "+33-089.newdsf.txt", "half a text");
+
+  WriteDrapedPolygonDSF(r_.run);
+
+  EXPECT_EQ(std::distance(fs::directory_iterator(tile_), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(tile_ / "+33-089.dsf"));
+}
+
 TEST_F(DrapedPolygonConversion, FailedConversionIsReportedAndLeavesTheEarlierDSF) {
   fs::create_directories(tile_);
   WriteFile(tile_ / "+33-089.dsf", "an earlier run's DSF");

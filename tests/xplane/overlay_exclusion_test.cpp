@@ -134,13 +134,21 @@ TEST(OverlayExclusion, NewExclusionDSFThenExtendedByEachRun) {
   EXPECT_FALSE(e.tile.Lines.empty());
 }
 
+// Either conversion failing ends the run with the converter's own failure, named in the
+// log and in the error, and the earlier exclusion DSF stays as it was.
 TEST(OverlayExclusion, ExclusionDSFIsKeptWhenAConversionFails) {
   struct Case {
     const char* hook;
     const char* value;
+    const char* logLine;
+    const char* error;
   } const cases[] = {
-      {"QVN_DSFTOOL_FAIL", "dsfnew.txt"},  // making the extended DSF fails
-      {"QVN_DSFTOOL_RESULT_CODE", "3"},    // reading the existing one fails, exit status 0
+      {"QVN_DSFTOOL_FAIL", "dsfnew.txt", "  An error occurred while converting new exclude DSF 1",
+       "exited with status 3"},  // making the extended DSF fails
+      {"QVN_DSFTOOL_RESULT_CODE", "3", "  An error occurred while converting exclude DSF 1",
+       "result code 3"},  // reading the existing one fails, exit status 0
+      {"QVN_DSFTOOL_FAIL", "+33-088.dsf.txt", "  An error occurred while converting exclude DSF 1",
+       "exited with status 3"},  // reading it writes no text at all
   };
   for (const Case& c : cases) {
     TempFolder tmp;
@@ -163,8 +171,14 @@ TEST(OverlayExclusion, ExclusionDSFIsKeptWhenAConversionFails) {
     const std::string before = ReadWholeFile(dsf);
     EnvVar hook(c.hook, c.value);
 
-    EXPECT_THROW(WriteOverlayAndExclusionDSFs(e.r.run, e.tile), RunError) << c.hook;
+    try {
+      WriteOverlayAndExclusionDSFs(e.r.run, e.tile);
+      ADD_FAILURE() << c.value << ": no error";
+    } catch (const RunError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+    }
 
+    EXPECT_EQ(e.r.host.lines.back(), (LoggedLine{c.logLine, true})) << c.value;
     EXPECT_EQ(ReadWholeFile(dsf), before) << c.hook;
     EXPECT_EQ(FileNames(e.TileFolder("0QVNexcludes0")), std::vector<std::string>{"+33-088.dsf"}) << c.hook;
   }
