@@ -13,6 +13,7 @@
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "run_recorder.h"
+#include "support/scoped_env.h"
 #include "xplane/patch_filter.h"
 #include "process/tool_process.h"
 
@@ -26,17 +27,7 @@ using testing::TempFolder;
 
 const fs::path Fixtures = fs::path(QVN_FIXTURES_DIR) / "xplane";
 
-// Sets an environment variable for the DSFTool stand-in while it lives.
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~EnvVar() { ::unsetenv(name_); }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-};
+using EnvVar = qvn::test::ScopedEnv;
 
 PointRow Row(const char* lon, const char* lat, const char* elevation, const char* s, const char* t) {
   return {MeshText::Word(lon),

@@ -14,6 +14,7 @@
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "run_recorder.h"
+#include "support/scoped_env.h"
 #include "process/tool_process.h"
 
 namespace qvn {
@@ -24,16 +25,7 @@ using testing::LoggedLine;
 using testing::RecordedRun;
 using testing::TempFolder;
 
-class EnvVar {
- public:
-  EnvVar(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~EnvVar() { ::unsetenv(name_); }
-  EnvVar(const EnvVar&) = delete;
-  EnvVar& operator=(const EnvVar&) = delete;
-
- private:
-  const char* name_;
-};
+using EnvVar = qvn::test::ScopedEnv;
 
 const char* const FirstExclusion =
     "PROPERTY sim/exclude_bch -88.000000000/33.200000000/-87.000000000/33.600000000";

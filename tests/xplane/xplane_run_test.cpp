@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/fake_tool_process.h"
 #include "support/work_names.h"
 #include "mesh/mesh_tables.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
+#include "package_job.h"
 #include "run_recorder.h"
 #include "process/tool_process.h"
 
@@ -312,49 +314,12 @@ TEST_F(DriverTest, RastersBesideAKeptTextGoWithItOnlyWhenTheTileReadIt) {
 // A whole job on an X-Plane folder tree, with the DSFTool stand-in as the converter.
 const fs::path Golden = fs::path(QVN_FIXTURES_DIR) / "xplane" / "draped_run";
 
-// Sets an environment variable for the test's lifetime: the converter inherits it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-  ~ScopedEnv() { ::unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-};
+using qvn::test::ScopedEnv;
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-std::vector<std::string> FilesUnder(const fs::path& root) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// Three images of a quarter degree from 88.375 W: the middle one crosses into the next tile.
-void DrapedPolygonJob(qvn::test::RecordingHost& host, const fs::path& xplane) {
-  JobParameters& p = host.params;
-  p.Scenery = "KSTF";
-  p.LonImages = "3";
-  p.LatImages = "1";
-  p.LonWest = "-88.375";
-  p.LonEast = "-87.625";
-  p.LatSouth = "33.5";
-  p.LatNorth = "33.75";
-  p.ImageType = "PNG";
-  p.ImageSize = "2048";
-  p.Version = "11";
-  p.Method = "(2) Draped Poly";
-  p.LITtextures = true;
-  host.paths.XPlanePath = xplane.string();
-  host.paths.DSFToolPath = QVN_DSFTOOL_STANDIN;
 }
 
 TEST(XPlaneRunPackage, Method2JobWritesTheWholePackageThroughTheConverter) {
@@ -449,27 +414,6 @@ TEST(XPlaneRunPackage, ConverterFailureEndsTheJobWithTheErrorLine) {
                                           "polygons/KSTF_2_1.pol", "polygons/KSTF_3_1.pol"};
   EXPECT_EQ(FilesUnder(xplane / "Custom Scenery" / "KSTF"), files);
   EXPECT_EQ(r.run.toolProcess, nullptr);
-}
-
-// A source tile with one triangle inside the image area and one clear of it.
-const char* const SourceTileText =
-    "A\n800\nDSF2TEXT\n\n"
-    "PROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\nPROPERTY sim/south 33\n"
-    "PROPERTY sim/creation_agent test\n"
-    "HEIGHTS 1.0 -32768.0\nTERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/g10/a.ter\n"
-    "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 0\n"
-    "PATCH_VERTEX -88.45 33.55 100 0 0\nPATCH_VERTEX -88.3 33.55 100 0 0\nPATCH_VERTEX -88.45 33.7 100 0 0\n"
-    "PATCH_VERTEX -88.9 33.1 50 0 0\nPATCH_VERTEX -88.8 33.1 50 0 0\nPATCH_VERTEX -88.9 33.2 50 0 0\n"
-    "END_PRIMITIVE\nEND_PATCH\n# Result code: 0\n";
-
-// Every file below folder with its bytes.
-std::vector<std::pair<std::string, std::string>> FolderContents(const fs::path& folder) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-    if (e.is_regular_file())
-      files.emplace_back(fs::relative(e.path(), folder).string(), ReadWholeFile(e.path()));
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 TEST(XPlaneRunPackage, Method1JobWritesThePackedNewMeshAndLeavesThePackedSourceAsItWas) {
