@@ -28,6 +28,10 @@ using testing::FakeToolProcess;
 using testing::LoggedLine;
 using testing::RecordedRun;
 using testing::TempFolder;
+using testing::DrapedPolygonJob;
+using testing::FilesUnder;
+using testing::FolderContents;
+using testing::SourceTileText;
 
 const std::string Dashes = "-------------------------------------";
 
