@@ -4,9 +4,10 @@
 //   DSFTool -dsf2text IN.dsf OUT.txt     (also --dsf2text; "-" is standard input/output)
 //   DSFTool -text2dsf IN.txt OUT.dsf     (also --text2dsf)
 //
-// -dsf2text always exits 0, like the real converter; the last line of the text,
+// Every DSF it writes ends, like a real DSF, with the 16-byte MD5 digest of all the bytes
+// before it. -dsf2text always exits 0, like the real converter; the last line of the text,
 // "# Result code: N", tells whether it could read the DSF (1: cannot open, 3: cannot read,
-// 4: truncated, 5: no "XPLNEDSF" at the start, 6: other version, 14: bad checksum).
+// 4: truncated, 5: no "XPLNEDSF" at the start, 6: other version, 14: digest does not match).
 // A raster the DSF carries is written beside the text as OUT.txt.<raster name>.raw.
 // -text2dsf exits 1 with a message on standard error when the text is faulty.
 //
@@ -117,8 +118,8 @@ int TextToDSF(const std::string& in, const std::string& out) {
     Capture(dir, in == "-" ? "stdin.txt" : in, text);
   try {
     const dsftool::DSFContent content = dsftool::ParseDSFText(text, in);
-    std::deque<std::string> store;
-    dsftool::WriteOutput(out, dsftool::EncodeDSF(content, store));
+    const std::string dsf = dsftool::EncodeDSF(content);
+    dsftool::WriteOutput(out, {dsf});
   } catch (const ToolError& e) {
     std::fprintf(stderr, "DSFTool: %s: %s\n", in.c_str(), e.what());
     return 1;
