@@ -99,7 +99,8 @@ std::string DSFFileFault(const std::string& path) {
     if (n == 0) break;
     size += static_cast<std::uint64_t>(n);
     if (head.size() < kDSFMagic.size())
-      head.append(buffer.data() + held, std::min<std::size_t>(kDSFMagic.size() - head.size(), static_cast<std::size_t>(n)));
+      head.append(buffer.data() + held,
+                  std::min<std::size_t>(kDSFMagic.size() - head.size(), static_cast<std::size_t>(n)));
     const std::size_t total = held + static_cast<std::size_t>(n);
     if (total > kDigestSize) {
       md5.Add(std::string_view(buffer.data(), total - kDigestSize));

@@ -32,8 +32,9 @@ TEST(MD5DigestTest, MatchesTheReferenceVectors) {
   EXPECT_EQ(Hex(MD5Digest("")), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(Hex(MD5Digest("abc")), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Hex(MD5Digest("message digest")), "f96b697d7cb7938d525a2f31aaf161d0");
-  EXPECT_EQ(Hex(MD5Digest("12345678901234567890123456789012345678901234567890123456789012345678901234567890")),
-            "57edf4a22be3c955ac49da2e2107b67a");
+  EXPECT_EQ(
+      Hex(MD5Digest("12345678901234567890123456789012345678901234567890123456789012345678901234567890")),
+      "57edf4a22be3c955ac49da2e2107b67a");
 }
 
 TEST(DSFFileFaultTest, OnlyAWholeDSFPasses) {
@@ -52,7 +53,7 @@ TEST(DSFFileFaultTest, OnlyAWholeDSFPasses) {
   struct Case {
     const char* name;
     std::optional<std::string> bytes;  // written under name; none for the missing file, folder and FIFO
-    std::string fault;  // after the path
+    std::string fault;                 // after the path
   } cases[] = {
       {"good.dsf", good, ""},
       {"smallest.dsf", WithDigest("XPLNEDSF"), ""},
