@@ -3,7 +3,7 @@
 # everything is there already.
 set -euo pipefail
 packages=(build-essential cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev p7zip-full xvfb xdotool fonts-liberation2)
+          libbenchmark-dev libssl-dev p7zip-full xvfb xdotool fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "process/dsf_check.h"
 #include "process/tool_process.h"
+
+extern char** environ;
 
 namespace qvn {
 namespace {
@@ -36,7 +45,8 @@ class DSFToolStandinTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    for (const char* v : {"QVN_DSFTOOL_LOG", "QVN_DSFTOOL_FAIL", "QVN_DSFTOOL_CAPTURE_DIR", "QVN_DSFTOOL_RESULT_CODE"})
+    for (const char* v : {"QVN_DSFTOOL_LOG", "QVN_DSFTOOL_FAIL", "QVN_DSFTOOL_CAPTURE_DIR", "QVN_DSFTOOL_RESULT_CODE",
+                          "QVN_DSFTOOL_FAULT", "QVN_DSFTOOL_PIDFILE"})
       ::unsetenv(v);
     fs::remove_all(dir_);
   }
@@ -58,6 +68,45 @@ class DSFToolStandinTest : public ::testing::Test {
                              command, in, out, P("stderr")});
     process->Execute();
     return process->ExitStatus();
+  }
+
+  // Starts the stand-in in a process group of its own, as the run starts its tools, waits
+  // until its pid file names it, ends it with SIGTERM and returns how it ended (-signal).
+  int StandinKilledOnceStarted(const std::string& command, const std::string& in, const std::string& out) {
+    std::vector<std::string> words = {QVN_DSFTOOL_STANDIN, command, in, out};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // Default handling and no blocked signals, whatever the test program inherited.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start the stand-in: " << rc;
+      return 0;
+    }
+    const std::string expected = std::to_string(pid) + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Read("tool.pid") != expected && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Read("tool.pid"), expected);
+    // Still running after its pid file is written: waitpid finds nothing to reap yet.
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
+    ::kill(pid, SIGTERM);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
   }
 
   fs::path dir_;
@@ -194,6 +243,60 @@ TEST_F(DSFToolStandinTest, TestHooksLogFailCaptureAndForceResultCode) {
   EXPECT_EQ(Read("calls.log"), "-text2dsf\t" + P("a b.txt") + "\t" + P("a.dsf") + "\n-text2dsf\t" + P("a b.txt") +
                                    "\t" + P("b.dsf") + "\n-dsf2text\t" + P("b.dsf") + "\t" + P("b.txt") +
                                    "\n-dsf2text\t" + P("a.dsf") + "\t" + P("a.txt") + "\n");
+}
+
+TEST_F(DSFToolStandinTest, FaultHooksLeaveWhatAFailingConverterLeaves) {
+  Write("in.txt", kBase);
+  ASSERT_EQ(Standin("-text2dsf", P("in.txt"), P("whole.dsf")), 0) << Read("stderr");
+  ASSERT_EQ(Standin("-dsf2text", P("whole.dsf"), P("whole.txt")), 0);
+  const std::string dsf = Read("whole.dsf");
+  const std::string text = Read("whole.txt");
+  EXPECT_EQ(DSFFileFault(P("whole.dsf")), "");
+  const std::string resultLine = "# Result code: 0\n";
+  ASSERT_TRUE(text.ends_with(resultLine));
+
+  enum Left { kNothing, kFirstHalf, kAll, kAllButResultLine };
+  struct Case {
+    const char* kind;
+    const char* command;
+    int status;  // -N for death by signal N
+    Left left;
+  } cases[] = {
+      {"hang", "-text2dsf", -SIGTERM, kNothing},      {"hang", "-dsf2text", -SIGTERM, kNothing},
+      {"crash", "-text2dsf", -SIGABRT, kFirstHalf},   {"crash", "-dsf2text", -SIGABRT, kFirstHalf},
+      {"half", "-text2dsf", 0, kFirstHalf},           {"half", "-dsf2text", 0, kFirstHalf},
+      {"empty", "-text2dsf", 0, kNothing},            {"empty", "-dsf2text", 0, kNothing},
+      {"noresult", "-text2dsf", 0, kAll},             {"noresult", "-dsf2text", 0, kAllButResultLine},
+  };
+  ::setenv("QVN_DSFTOOL_PIDFILE", P("tool.pid").c_str(), 1);
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.kind) + c.command;
+    const bool toDSF = std::string_view(c.command) == "-text2dsf";
+    const std::string in = toDSF ? P("in.txt") : P("whole.dsf");
+    const std::string outName = toDSF ? "fault.dsf" : "fault.txt";
+    const std::string out = P(outName);
+    const std::string& normal = toDSF ? dsf : text;
+    fs::remove(P("tool.pid"));
+    fs::remove(out);
+    ::setenv("QVN_DSFTOOL_FAULT", (std::string(c.kind) + ":fault.").c_str(), 1);
+    const int status = std::string_view(c.kind) == "hang" ? StandinKilledOnceStarted(c.command, in, out)
+                                                          : Standin(c.command, in, out);
+    EXPECT_EQ(status, c.status) << name;
+    switch (c.left) {
+      case kNothing: EXPECT_FALSE(fs::exists(out)) << name; break;
+      case kFirstHalf: EXPECT_EQ(Read(outName), normal.substr(0, normal.size() / 2)) << name; break;
+      case kAll: EXPECT_EQ(Read(outName), normal) << name; break;
+      case kAllButResultLine:
+        EXPECT_EQ(Read(outName), text.substr(0, text.size() - resultLine.size())) << name;
+        break;
+    }
+    if (toDSF && c.left != kNothing) {
+      EXPECT_EQ(DSFFileFault(out).empty(), c.left == kAll) << name;
+    }
+  }
+  // A call the fault's text does not name works normally.
+  ASSERT_EQ(Standin("-text2dsf", P("in.txt"), P("other.dsf")), 0);
+  EXPECT_EQ(Read("other.dsf"), dsf);
 }
 
 }  // namespace

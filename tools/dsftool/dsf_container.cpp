@@ -1,5 +1,7 @@
 // The stand-in's own DSF container: "XPLNEDSF", a version, the normalised text in two
-// sections, the rasters, and an FNV-1a checksum of everything before it.
+// sections, the rasters, and the 16-byte MD5 digest of everything before it, the footer
+// every DSF ends with.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include "dsftool.h"
+#include "process/dsf_check.h"
 
 namespace dsftool {
 namespace {
@@ -19,14 +22,7 @@ constexpr int kBadCookie = 5;
 constexpr int kBadVersion = 6;
 constexpr int kBadChecksum = 14;
 
-std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+constexpr std::size_t kDigestSize = 16;
 
 std::string U64Text(std::uint64_t v) {
   std::string out;
@@ -66,29 +62,32 @@ void AppendFixed(std::string& out, double value, int decimals) {
   out.append(buf, r.ptr);
 }
 
-std::vector<std::string_view> EncodeDSF(const DSFContent& content, std::deque<std::string>& store) {
-  std::vector<std::string_view> pieces;
-  auto small = [&](std::string text) { pieces.push_back(store.emplace_back(std::move(text))); };
+std::string EncodeDSF(const DSFContent& content) {
+  std::size_t size = 8 + 8 + 8 + content.head.size() + 8 + 8 + kDigestSize;
+  for (const std::string& part : content.body) size += part.size();
+  for (const Raster& r : content.rasters) size += 24 + r.name.size() + r.header.size() + r.data.size();
+  std::string out;
+  out.reserve(size);
+  out += "XPLNEDSF";
+  out += U64Text(kVersion);
   auto block = [&](std::string_view bytes) {
-    small(U64Text(bytes.size()));
-    pieces.push_back(bytes);
+    out += U64Text(bytes.size());
+    out += bytes;
   };
-  small("XPLNEDSF" + U64Text(kVersion));
   block(content.head);
   std::uint64_t bodySize = 0;
   for (const std::string& part : content.body) bodySize += part.size();
-  small(U64Text(bodySize));
-  for (const std::string& part : content.body) pieces.push_back(part);
-  small(U64Text(content.rasters.size()));
+  out += U64Text(bodySize);
+  for (const std::string& part : content.body) out += part;
+  out += U64Text(content.rasters.size());
   for (const Raster& r : content.rasters) {
     block(r.name);
     block(r.header);
     block(r.data);
   }
-  std::uint64_t sum = kFnvStart;
-  for (std::string_view piece : pieces) sum = Fnv1a(sum, piece);
-  small(U64Text(sum));
-  return pieces;
+  const auto digest = qvn::MD5Digest(out);
+  out.append(digest.begin(), digest.end());
+  return out;
 }
 
 int DecodeDSF(std::string_view bytes, DSFView& view) {
@@ -97,12 +96,11 @@ int DecodeDSF(std::string_view bytes, DSFView& view) {
   std::uint64_t version = 0;
   if (!in.U64(version)) return kNoAtoms;
   if (version != kVersion) return kBadVersion;
-  if (bytes.size() < 24) return kNoAtoms;
-  const std::string_view checked = bytes.substr(0, bytes.size() - 8);
-  Reader sum(bytes.substr(bytes.size() - 8));
-  std::uint64_t expected = 0;
-  sum.U64(expected);
-  if (Fnv1a(kFnvStart, checked) != expected) return kBadChecksum;
+  if (bytes.size() < 16 + kDigestSize) return kNoAtoms;
+  const std::string_view checked = bytes.substr(0, bytes.size() - kDigestSize);
+  const auto digest = qvn::MD5Digest(checked);
+  if (!std::equal(digest.begin(), digest.end(), reinterpret_cast<const unsigned char*>(bytes.data() + checked.size())))
+    return kBadChecksum;
   Reader body(checked.substr(16));
   std::uint64_t rasterCount = 0;
   if (!body.Block(view.head) || !body.Block(view.body) || !body.U64(rasterCount)) return kNoAtoms;
@@ -140,31 +138,49 @@ std::string ReadInput(const std::string& path) {
   return data;
 }
 
-void WriteOutput(const std::string& path, const std::vector<std::string_view>& pieces) {
-  const bool standardOutput = path == "-";
-  const std::string tmp = path + ".dsftool-tmp";
-  const int fd = standardOutput ? 1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
-  int err = 0;
+namespace {
+
+// Writes every piece to fd; returns 0 or the error number of the first failed write.
+int WriteAll(int fd, const std::vector<std::string_view>& pieces) {
   for (std::string_view bytes : pieces) {
     std::size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
+    while (done < bytes.size()) {
       const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) err = errno;
-      else done += static_cast<std::size_t>(n);
+      if (n < 0) return errno;
+      done += static_cast<std::size_t>(n);
     }
   }
-  if (standardOutput) {
-    if (err != 0) throw ToolError("cannot write standard output: " + std::string(std::strerror(err)));
+  return 0;
+}
+
+}  // namespace
+
+void WriteOutput(const std::string& path, const std::vector<std::string_view>& pieces) {
+  if (path == "-") {
+    if (const int err = WriteAll(1, pieces); err != 0)
+      throw ToolError("cannot write standard output: " + std::string(std::strerror(err)));
     return;
   }
+  const std::string tmp = path + ".dsftool-tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
+  int err = WriteAll(fd, pieces);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
     throw ToolError("cannot write " + path + ": " + std::strerror(err));
   }
+}
+
+void WriteInPlace(const std::string& path, const std::vector<std::string_view>& pieces) {
+  const bool standardOutput = path == "-";
+  const int fd = standardOutput ? 1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw ToolError("cannot create " + path + ": " + std::strerror(errno));
+  int err = WriteAll(fd, pieces);
+  if (!standardOutput && ::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) throw ToolError("cannot write " + path + ": " + std::strerror(err));
 }
 
 }  // namespace dsftool

@@ -1,7 +1,6 @@
 #pragma once
 // The DSFTool stand-in's parts: reading and checking DSF text, and its own DSF container.
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,8 +39,8 @@ struct DSFView {
 // Reads and checks a DSF text; raises ToolError at the first fault. textPath finds raster files.
 DSFContent ParseDSFText(std::string_view text, const std::string& textPath);
 
-// The container bytes of content, as pieces in order; small pieces are kept in store.
-std::vector<std::string_view> EncodeDSF(const DSFContent& content, std::deque<std::string>& store);
+// The container bytes of content.
+std::string EncodeDSF(const DSFContent& content);
 // Reads container bytes; returns the DSF result code (0 on success) and fills view.
 int DecodeDSF(std::string_view bytes, DSFView& view);
 
@@ -52,5 +51,8 @@ void AppendFixed(std::string& out, double value, int decimals);
 std::string ReadInput(const std::string& path);
 // Writes the pieces to the file through a temporary name, or to standard output for "-".
 void WriteOutput(const std::string& path, const std::vector<std::string_view>& pieces);
+// Writes the pieces straight under the file's own name, as a converter does that may die
+// mid-write; standard output for "-".
+void WriteInPlace(const std::string& path, const std::vector<std::string_view>& pieces);
 
 }  // namespace dsftool
