@@ -1,0 +1,128 @@
+// Whole runs with the converter failing the ways the real one can: nothing the user
+// keeps is changed, the run never reports "Done", and no work folder stays behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "package_job.h"
+#include "params/run_error.h"
+#include "params/text_file.h"
+#include "process/tool_process.h"
+#include "run_recorder.h"
+#include "support/scoped_env.h"
+#include "xplane/xplane_run.h"
+
+namespace qvn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrapedPolygonJob;
+using testing::FolderContents;
+using testing::RecordedRun;
+using testing::SourceTileText;
+using testing::TempFolder;
+using test::ScopedEnv;
+
+void Convert(const std::vector<std::string>& argv) {
+  auto tool = MakeToolProcess();
+  tool->SetCommandLine(argv);
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0) << tool->CommandLineText();
+}
+
+// An X-Plane 11 folder with a packed default DSF of tile +33-089, and the outputs of an
+// earlier run: the tile's DSF in the scenery package and its exclusion DSF.
+class CrashSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xplane_ = tmp_.path() / "X-Plane 11";
+    source_ = xplane_ / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+    package_ = xplane_ / "Custom Scenery" / "KSTF" / "Earth nav data" / "+30-090";
+    exclusion_ = xplane_ / "Custom Scenery" / "0QVNexcludes0" / "Earth nav data" / "+30-090";
+    for (const fs::path& p : {source_, package_, exclusion_, tmp_.path() / "made", tmp_.path() / "tmp"})
+      fs::create_directories(p);
+    const fs::path made = tmp_.path() / "made";
+    WriteFile(made / "source.txt", SourceTileText);
+    Convert({QVN_DSFTOOL_STANDIN, "-text2dsf", (made / "source.txt").string(), (made / "+33-089.dsf").string()});
+    Convert({"7za", "a", (made / "packed.7z").string(), (made / "+33-089.dsf").string()});
+    fs::rename(made / "packed.7z", source_ / "+33-089.dsf");
+    for (const char* tile : {"+33-089.dsf", "+33-088.dsf"}) WriteFile(package_ / tile, "an earlier run's DSF");
+    WriteFile(made / "exclusion.txt",
+              "A\n800\nDSF2TEXT\nPROPERTY sim/overlay 1\nPROPERTY sim/west -89\nPROPERTY sim/east -88\n"
+              "PROPERTY sim/north 34\nPROPERTY sim/south 33\n"
+              "PROPERTY sim/exclude_bch -88.900000000/33.100000000/-88.800000000/33.200000000\n");
+    Convert({QVN_DSFTOOL_STANDIN, "-text2dsf", (made / "exclusion.txt").string(),
+             (exclusion_ / "+33-089.dsf").string()});
+  }
+
+  // Every file the user keeps, with its bytes.
+  std::vector<std::pair<std::string, std::string>> KeptFiles() const {
+    auto files = FolderContents(xplane_);
+    std::erase_if(files, [](const auto& f) { return f.first.find("Custom Scenery/KSTF/Earth") != 0 &&
+                                                    f.first.find("Global Scenery") != 0 &&
+                                                    f.first.find("Custom Scenery/0QVN") != 0; });
+    return files;
+  }
+  // Paths below the test's folder that a run's work left: work folders and texts.
+  std::vector<std::string> WorkLeftovers() const {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(tmp_.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".work-") != std::string::npos || name.ends_with(".txt") || name.ends_with(".raw"))
+        if (e.path().parent_path() != tmp_.path() / "made") found.push_back(e.path().string());
+    }
+    return found;
+  }
+
+  TempFolder tmp_;
+  fs::path xplane_, source_, package_, exclusion_;
+};
+
+TEST_F(CrashSafetyTest, AConverterFailingMidRunChangesNothingTheUserKeeps) {
+  struct Case {
+    const char* fault;  // QVN_DSFTOOL_FAULT: kind, then a text the failing call's arguments hold
+    int method;
+  } const cases[] = {
+      {"crash:-dsf2text", 1},                // reading the default DSF
+      {"half:-dsf2text", 1},                 // its text cut short, exit status 0
+      {"empty:-dsf2text", 1},                // no text at all
+      {"noresult:-dsf2text", 1},             // a text without its result line
+      {"half:newdsf.txt", 1},                // the new mesh DSF cut short, exit status 0
+      {"crash:newdsf.txt", 1},               // the converter dying while it writes it
+      {"empty:newdsf.txt", 1},               // exit status 0 and no DSF
+      {"noresult:0QVNexcludes0", 1},         // reading the earlier exclusion DSF
+      {"half:dsfnew.txt", 1},                // the extended exclusion DSF cut short
+      {"half:-text2dsf", 2},                 // a draped-polygon DSF cut short
+      {"crash:-text2dsf", 2},
+      {"empty:-text2dsf", 2},
+  };
+  ScopedEnv work("TMPDIR", (tmp_.path() / "tmp").string());
+  const auto before = KeptFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ScopedEnv fault("QVN_DSFTOOL_FAULT", c.fault);
+    RecordedRun r;
+    DrapedPolygonJob(r.host, xplane_);
+    if (c.method == 1) {
+      r.host.params.Method = "(1) New mesh";
+      r.host.params.LonImages = "1";
+      r.host.params.LonWest = "-88.5";
+      r.host.params.LonEast = "-88.25";
+      r.host.params.CoverWater = true;
+      r.host.paths.SevenZipPath = "7za";
+    }
+
+    EXPECT_THROW(GenerateXPlaneFiles(r.run), RunError);
+
+    EXPECT_EQ(KeptFiles(), before);
+    EXPECT_EQ(WorkLeftovers(), std::vector<std::string>{});
+    for (const std::string& line : r.host.Texts()) EXPECT_NE(line.rfind("Done in", 0), 0u) << line;
+    EXPECT_NE(r.host.Texts().back().find("  An error occurred while converting"), std::string::npos)
+        << r.host.Texts().back();
+  }
+}
+
+}  // namespace
+}  // namespace qvn
