@@ -160,6 +160,85 @@ inline double RoundHalfEven(double p) {
 
 inline bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
 
+// What ReadNum makes of a text.
+enum class NumRead { Number, NotNumber, Overflow };
+
+// ParseNum's reading: value is set only for a Number.
+inline NumRead ReadNum(std::string_view text, double& value) {
+  const char* s = text.data();
+  const char* end = s + text.size();
+  while (s < end && static_cast<unsigned char>(*s) <= 32) ++s;
+  while (end > s && static_cast<unsigned char>(end[-1]) <= 32) --end;
+  if (s == end || end - s > 255) return NumRead::NotNumber;
+  const bool negative = *s == '-';
+  if (*s == '+' || *s == '-') ++s;
+  const char* number = s;
+
+  // The first 19 significant digits as a whole number; significant counts them all.
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int digitCount = 0;
+  int fractionDigits = 0;
+  auto take = [&](char c) {
+    ++digitCount;
+    if (significant == 0 && c == '0') return;
+    if (++significant <= 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+  };
+  for (; s < end && IsDigit(*s); ++s) take(*s);
+  if (s < end && *s == '.') {
+    for (++s; s < end && IsDigit(*s); ++s) {
+      take(*s);
+      ++fractionDigits;
+    }
+  }
+  if (digitCount == 0) return NumRead::NotNumber;
+  int exponent = 0;
+  if (s < end && (*s == 'e' || *s == 'E')) {
+    ++s;
+    bool exponentNegative = false;
+    if (s < end && (*s == '+' || *s == '-')) exponentNegative = *s++ == '-';
+    const char* exponentStart = s;
+    for (; s < end && IsDigit(*s); ++s) {
+      if (exponent < 100000) exponent = exponent * 10 + (*s - '0');
+    }
+    if (s == exponentStart) return NumRead::NotNumber;
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (s != end) return NumRead::NotNumber;
+  if (significant == 0) {
+    value = 0;
+    return NumRead::Number;
+  }
+
+  const int scale = exponent - fractionDigits;
+  // Up to 2^50 units of 10^-9 the 9-decimal rounding gives the same units back, so the
+  // result is the double nearest them over 10^9, the value itself.
+  if (significant <= 19 && scale >= -9 && scale <= 6 && mantissa < (1ull << 50) / kPow10U[scale + 9]) {
+    const double magnitude = static_cast<double>(mantissa * kPow10U[scale + 9]) / 1e9;
+    value = negative ? -magnitude : magnitude;
+    return NumRead::Number;
+  }
+  double v;
+  if (significant <= 19 && mantissa <= (1ull << 53) && scale >= -22 && scale <= 22) {
+    // Both operands exact, so the one rounding of the product or quotient is the correct one.
+    v = static_cast<double>(mantissa);
+    v = scale < 0 ? v / kPow10D[-scale] : v * kPow10D[scale];
+  } else {
+    const auto res = std::from_chars(number, end, v);
+    if (res.ec == std::errc::result_out_of_range) {
+      // The value lies between 10^(significant + scale - 1) and 10^(significant + scale).
+      if (significant + scale > 0) return NumRead::Overflow;
+      value = 0;
+      return NumRead::Number;
+    }
+  }
+  if (negative) v = -v;
+  const double p = v * 1e9;
+  if (!(std::fabs(p) < 0x1p63)) return NumRead::Overflow;
+  value = RoundHalfEven(p) / 1e9 + 0.0;
+  return NumRead::Number;
+}
+
 }  // namespace
 
 char* WriteNum(char* out, int /*width*/, int decimals, double value) {
@@ -211,71 +290,13 @@ bool CoordDigits(double value, std::uint64_t& digits) {
 }
 
 double ParseNum(std::string_view text) {
-  const char* s = text.data();
-  const char* end = s + text.size();
-  while (s < end && static_cast<unsigned char>(*s) <= 32) ++s;
-  while (end > s && static_cast<unsigned char>(end[-1]) <= 32) --end;
-  if (s == end || end - s > 255) return 0;
-  const bool negative = *s == '-';
-  if (*s == '+' || *s == '-') ++s;
-  const char* number = s;
+  double value = 0;
+  return ReadNum(text, value) == NumRead::Overflow ? kParseOverflow : value;
+}
 
-  // The first 19 significant digits as a whole number; significant counts them all.
-  std::uint64_t mantissa = 0;
-  int significant = 0;
-  int digitCount = 0;
-  int fractionDigits = 0;
-  auto take = [&](char c) {
-    ++digitCount;
-    if (significant == 0 && c == '0') return;
-    if (++significant <= 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-  };
-  for (; s < end && IsDigit(*s); ++s) take(*s);
-  if (s < end && *s == '.') {
-    for (++s; s < end && IsDigit(*s); ++s) {
-      take(*s);
-      ++fractionDigits;
-    }
-  }
-  if (digitCount == 0) return 0;
-  int exponent = 0;
-  if (s < end && (*s == 'e' || *s == 'E')) {
-    ++s;
-    bool exponentNegative = false;
-    if (s < end && (*s == '+' || *s == '-')) exponentNegative = *s++ == '-';
-    const char* exponentStart = s;
-    for (; s < end && IsDigit(*s); ++s) {
-      if (exponent < 100000) exponent = exponent * 10 + (*s - '0');
-    }
-    if (s == exponentStart) return 0;
-    if (exponentNegative) exponent = -exponent;
-  }
-  if (s != end) return 0;
-  if (significant == 0) return 0;
-
-  const int scale = exponent - fractionDigits;
-  // Up to 2^50 units of 10^-9 the 9-decimal rounding gives the same units back, so the
-  // result is the double nearest them over 10^9, the value itself.
-  if (significant <= 19 && scale >= -9 && scale <= 6 && mantissa < (1ull << 50) / kPow10U[scale + 9]) {
-    const double magnitude = static_cast<double>(mantissa * kPow10U[scale + 9]) / 1e9;
-    return negative ? -magnitude : magnitude;
-  }
-  double v;
-  if (significant <= 19 && mantissa <= (1ull << 53) && scale >= -22 && scale <= 22) {
-    // Both operands exact, so the one rounding of the product or quotient is the correct one.
-    v = static_cast<double>(mantissa);
-    v = scale < 0 ? v / kPow10D[-scale] : v * kPow10D[scale];
-  } else {
-    const auto res = std::from_chars(number, end, v);
-    if (res.ec == std::errc::result_out_of_range) {
-      // The value lies between 10^(significant + scale - 1) and 10^(significant + scale).
-      return significant + scale > 0 ? kParseOverflow : 0.0;
-    }
-  }
-  if (negative) v = -v;
-  const double p = v * 1e9;
-  if (!(std::fabs(p) < 0x1p63)) return kParseOverflow;
-  return RoundHalfEven(p) / 1e9 + 0.0;
+bool IsNumText(std::string_view text) {
+  double value;
+  return ReadNum(text, value) == NumRead::Number;
 }
 
 double MercatorY(double phi) { return std::log(std::tan(std::numbers::pi / 4 + phi / 2)); }

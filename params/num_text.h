@@ -23,6 +23,9 @@ char* WriteNum(char* out, int width, int decimals, double value);
 bool CoordDigits(double value, std::uint64_t& digits);
 // Decimal number read locale-free and rounded to 9 decimals; 0 for text that is no number.
 double ParseNum(std::string_view text);
+// True when ParseNum reads text as a number of its range, not as the 0 it gives for other
+// text nor as its overflow value.
+bool IsNumText(std::string_view text);
 
 // Mercator ordinate of a latitude in radians.
 double MercatorY(double phi);

@@ -71,68 +71,19 @@ void CheckArea(const RunGeometry& geo) {
 
 void PlanGeometry(Run& run) {
   const JobParameters& p = run.params;
-  RunGeometry& geo = run.geo;
-  constexpr double pi = std::numbers::pi;
-
-  geo.NumLonImages = ImageCount(p.LonImages, "LonImages");
-  geo.NumLatImages = ImageCount(p.LatImages, "LatImages");
-
-  const double W = ParseNum(p.LonWest);
-  const double E = ParseNum(p.LonEast);
-  const double S = ParseNum(p.LatSouth);
-  const double N = ParseNum(p.LatNorth);
-  geo.ImgWest = W;
-  geo.ImgEast = E;
-  geo.ImgSouth = S;
-  geo.ImgNorth = N;
-
-  geo.FirstImageX = ImageStart(p.XImageStart, "XImageStart");
-  geo.FirstImageY = ImageStart(p.YImageStart, "YImageStart");
+  const int lonImages = ImageCount(p.LonImages, "LonImages");
+  const int latImages = ImageCount(p.LatImages, "LatImages");
+  const long long firstX = ImageStart(p.XImageStart, "XImageStart");
+  const long long firstY = ImageStart(p.YImageStart, "YImageStart");
   // Every later step counts the images of the grid in an int.
-  if (static_cast<long long>(geo.NumLonImages) * geo.NumLatImages > std::numeric_limits<int>::max())
+  if (static_cast<long long>(lonImages) * latImages > std::numeric_limits<int>::max())
     throw RunError("The image grid of " + p.LonImages + " by " + p.LatImages + " images is too large");
-  CheckImageNumbers(geo.FirstImageX, geo.NumLonImages, "XImageStart");
-  CheckImageNumbers(geo.FirstImageY, geo.NumLatImages, "YImageStart");
+  CheckImageNumbers(firstX, lonImages, "XImageStart");
+  CheckImageNumbers(firstY, latImages, "YImageStart");
 
-  geo.AreaWest = W;
-  geo.AreaSouth = S;
-  geo.Mercator = p.MercatorLatitudes();
-
-  if (p.EntireArea()) {
-    geo.AreaEast = E;
-    geo.AreaNorth = N;
-    geo.ImgEast = (E - W) / geo.NumLonImages + W;
-    geo.MercNorth = MercatorY(N * pi / 180);
-    geo.MercSouth = MercatorY(S * pi / 180);
-    geo.MercStep = (geo.MercNorth - geo.MercSouth) / geo.NumLatImages;
-    geo.MercImgNorth = geo.MercStep + geo.MercSouth;
-    if (!geo.Mercator)
-      geo.ImgNorth = (N - S) / geo.NumLatImages + S;
-    else
-      geo.ImgNorth = InverseMercatorY(geo.MercImgNorth) * 180 / pi;
-  } else {
-    geo.AreaEast = (E - W) * geo.NumLonImages + W;
-    geo.MercNorth = MercatorY(N * pi / 180);
-    geo.MercSouth = MercatorY(S * pi / 180);
-    geo.MercStep = geo.MercNorth - geo.MercSouth;
-    geo.MercNorth = geo.NumLatImages * geo.MercStep + geo.MercSouth;
-    if (!geo.Mercator)
-      geo.AreaNorth = (N - S) * geo.NumLatImages + S;
-    else
-      geo.AreaNorth = InverseMercatorY(geo.MercNorth) * 180 / pi;
-  }
-
-  geo.ImgLonSize = geo.ImgEast - geo.ImgWest;
-  geo.ImgLatSize = geo.Mercator ? geo.MercStep : geo.ImgNorth - geo.ImgSouth;
-
-  geo.MarginImages = 4.0;
-  geo.MarginWest = geo.ImgWest - geo.MarginImages * geo.ImgLonSize;
-  if (!geo.Mercator)
-    geo.MarginSouth = geo.ImgSouth - geo.MarginImages * geo.ImgLatSize;
-  else
-    geo.MarginSouth =
-        InverseMercatorY(MercatorY(geo.ImgSouth * pi / 180) - geo.MarginImages * geo.ImgLatSize) *
-        180 / pi;
+  run.geo = PlanImageGrid(p, lonImages, latImages);
+  run.geo.FirstImageX = firstX;
+  run.geo.FirstImageY = firstY;
 }
 
 void ListTiles(Run& run) {
@@ -187,6 +138,64 @@ void ListTiles(Run& run) {
 }
 
 }  // namespace
+
+RunGeometry PlanImageGrid(const JobParameters& p, int lonImages, int latImages) {
+  RunGeometry geo;
+  constexpr double pi = std::numbers::pi;
+
+  geo.NumLonImages = lonImages;
+  geo.NumLatImages = latImages;
+
+  const double W = ParseNum(p.LonWest);
+  const double E = ParseNum(p.LonEast);
+  const double S = ParseNum(p.LatSouth);
+  const double N = ParseNum(p.LatNorth);
+  geo.ImgWest = W;
+  geo.ImgEast = E;
+  geo.ImgSouth = S;
+  geo.ImgNorth = N;
+
+  geo.AreaWest = W;
+  geo.AreaSouth = S;
+  geo.Mercator = p.MercatorLatitudes();
+
+  if (p.EntireArea()) {
+    geo.AreaEast = E;
+    geo.AreaNorth = N;
+    geo.ImgEast = (E - W) / geo.NumLonImages + W;
+    geo.MercNorth = MercatorY(N * pi / 180);
+    geo.MercSouth = MercatorY(S * pi / 180);
+    geo.MercStep = (geo.MercNorth - geo.MercSouth) / geo.NumLatImages;
+    geo.MercImgNorth = geo.MercStep + geo.MercSouth;
+    if (!geo.Mercator)
+      geo.ImgNorth = (N - S) / geo.NumLatImages + S;
+    else
+      geo.ImgNorth = InverseMercatorY(geo.MercImgNorth) * 180 / pi;
+  } else {
+    geo.AreaEast = (E - W) * geo.NumLonImages + W;
+    geo.MercNorth = MercatorY(N * pi / 180);
+    geo.MercSouth = MercatorY(S * pi / 180);
+    geo.MercStep = geo.MercNorth - geo.MercSouth;
+    geo.MercNorth = geo.NumLatImages * geo.MercStep + geo.MercSouth;
+    if (!geo.Mercator)
+      geo.AreaNorth = (N - S) * geo.NumLatImages + S;
+    else
+      geo.AreaNorth = InverseMercatorY(geo.MercNorth) * 180 / pi;
+  }
+
+  geo.ImgLonSize = geo.ImgEast - geo.ImgWest;
+  geo.ImgLatSize = geo.Mercator ? geo.MercStep : geo.ImgNorth - geo.ImgSouth;
+
+  geo.MarginImages = 4.0;
+  geo.MarginWest = geo.ImgWest - geo.MarginImages * geo.ImgLonSize;
+  if (!geo.Mercator)
+    geo.MarginSouth = geo.ImgSouth - geo.MarginImages * geo.ImgLatSize;
+  else
+    geo.MarginSouth =
+        InverseMercatorY(MercatorY(geo.ImgSouth * pi / 180) - geo.MarginImages * geo.ImgLatSize) *
+        180 / pi;
+  return geo;
+}
 
 void PrepareRun(Run& run) {
   const bool valid = run.host.RunValidation(run.params, run.paths);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "params/job_parameters.h"
+
 namespace qvn {
 
 struct RunGeometry {
@@ -35,6 +37,10 @@ struct DSFTileList {
   std::vector<std::string> DSFOverlayPaths;
   std::size_t size() const { return DSFPaths.size(); }
 };
+
+// The grid of lonImages by latImages images at the parameters' coordinates and the area it
+// covers, as a run plans them; start numbers are left 0 and nothing is checked.
+RunGeometry PlanImageGrid(const JobParameters& params, int lonImages, int latImages);
 
 struct Run;
 // First step of every run: validate and copy the parameters, plan the grid and tiles.

@@ -1,10 +1,12 @@
 #include "params/validation.h"
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
 #include "params/num_text.h"
+#include "params/run_plan.h"
 #include "params/text_file.h"
 #include "params/whole_number.h"
 
@@ -25,6 +27,30 @@ bool IsFolder(const std::string& path) {
 bool IsImageCount(const std::string& text) {
   const std::optional<long long> n = ReadWholeNumber(text);
   return n && *n >= 1 && *n <= INT_MAX;
+}
+
+// A level of detail distance goes as typed into every patch header, where blanks around it
+// would split it into more words.
+bool IsDistance(const std::string& text) {
+  return IsNumText(text) && static_cast<unsigned char>(text.front()) > 32 &&
+         static_cast<unsigned char>(text.back()) > 32;
+}
+
+bool Within(double value, double limit) { return value >= -limit && value <= limit; }
+
+// The four coordinates are numbers and the area the run plans from them lies on the globe,
+// its image rows of finite size (Mercator rows cannot reach a pole). Needs valid counts.
+bool IsAreaOnGlobe(const JobParameters& p) {
+  for (const std::string* field : {&p.LonWest, &p.LonEast, &p.LatSouth, &p.LatNorth}) {
+    if (!IsNumText(*field)) return false;
+  }
+  if (!Within(ParseNum(p.LonWest), 180) || !Within(ParseNum(p.LonEast), 180) ||
+      !Within(ParseNum(p.LatSouth), 90) || !Within(ParseNum(p.LatNorth), 90))
+    return false;
+  // With the south-western image given, the grid reaches beyond the four values.
+  const RunGeometry geo = PlanImageGrid(p, static_cast<int>(ReadWholeNumber(p.LonImages).value_or(0)),
+                                        static_cast<int>(ReadWholeNumber(p.LatImages).value_or(0)));
+  return Within(geo.AreaEast, 180) && Within(geo.AreaNorth, 90) && std::isfinite(geo.ImgLatSize);
 }
 
 // The first failing rule's message; empty when all pass.
@@ -56,6 +82,12 @@ std::string FirstFailure(const JobParameters& p, const ToolPaths& t) {
     if (field->find(',') != std::string::npos)
       return "You must use a period (\".\") for decimation, not a comma (\",\").";
   }
+  if (!IsDistance(p.NearLOD) || !IsDistance(p.FarLOD))
+    return "Your level of detail distances must be plain numbers, without blanks or units.  Please correct them "
+           "and try again.";
+  if (!IsAreaOnGlobe(p))
+    return "Your coordinates must be numbers and the image area must lie on the globe: latitudes from -90 to 90, "
+           "longitudes from -180 to 180.  Please correct them and try again.";
   // 7-Zip is tested for every version here, unlike the two path rules above.
   if (!Exists(t.SevenZipPath) || !Exists(t.DSFToolPath) || !IsFolder(t.XPlanePath))
     return "One of your paths is set incorrectly.  Check them and try again.";

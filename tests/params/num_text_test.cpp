@@ -169,6 +169,41 @@ TEST(ParseNum, ReadsEveryZeroAsPositiveZero) {
   }
 }
 
+TEST(IsNumText, TellsANumberFromTextParseNumReadsAsZeroOrOverflow) {
+  struct Case {
+    std::string text;
+    bool number;
+  } cases[] = {
+      {"33.5", true},
+      {" -33.5\r\n", true},
+      {"+.5", true},
+      {"5.", true},
+      {"1E+3", true},
+      {"0", true},
+      {"-0", true},
+      {"1e-400", true},
+      {"9223372036", true},
+      {std::string(253, '0') + "12", true},
+      {"9223372037", false},
+      {"-9223372036.854775808", false},
+      {"1e400", false},
+      {"", false},
+      {"   ", false},
+      {".", false},
+      {"-", false},
+      {"1e", false},
+      {"20km", false},
+      {"abc", false},
+      {"33,5", false},
+      {"1 2", false},
+      {"0x10", false},
+      {"inf", false},
+      {"Nan", false},
+      {std::string(256, '7'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsNumText(c.text), c.number) << "'" << c.text << "'";
+}
+
 TEST(Geodesy, MercatorAndMetresPerDegree) {
   EXPECT_NEAR(MercatorY(0), 0, 1e-15);
   EXPECT_NEAR(InverseMercatorY(0), 0, 1e-15);

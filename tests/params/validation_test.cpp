@@ -27,6 +27,12 @@ const std::string Latitudes = "Your latitudes are incorrectly input.  Please cor
 const std::string Counts =
     "One of the \"number of images\" fields is invalid, please correct the values in these fields and try again.";
 const std::string Comma = "You must use a period (\".\") for decimation, not a comma (\",\").";
+const std::string Distances =
+    "Your level of detail distances must be plain numbers, without blanks or units.  Please correct them and try "
+    "again.";
+const std::string OffGlobe =
+    "Your coordinates must be numbers and the image area must lie on the globe: latitudes from -90 to 90, "
+    "longitudes from -180 to 180.  Please correct them and try again.";
 const std::string BadPath = "One of your paths is set incorrectly.  Check them and try again.";
 const std::string BadName(SceneryNameMessage);
 
@@ -107,6 +113,50 @@ TEST_F(ValidationTest, FirstFailingRuleIsLoggedAsStatus) {
       {"count at 32-bit limit", [](auto& p, auto&) { p.LonImages = "2147483647"; }, {}},
       {"count with blanks and sign", [](auto& p, auto&) { p.LonImages = "  +3"; }, {}},
       {"count before comma", [](auto& p, auto&) { p.LonImages = "0", p.FarLOD = "1,0"; }, Counts},
+      {"far LOD with unit", [](auto& p, auto&) { p.FarLOD = "20km"; }, Distances},
+      {"near LOD a word", [](auto& p, auto&) { p.NearLOD = "abc"; }, Distances},
+      {"near LOD a blank", [](auto& p, auto&) { p.NearLOD = " "; }, Distances},
+      {"LOD with blank after", [](auto& p, auto&) { p.FarLOD = "20000 "; }, Distances},
+      {"LOD with tab before", [](auto& p, auto&) { p.NearLOD = "\t0"; }, Distances},
+      {"LOD with blank inside", [](auto& p, auto&) { p.FarLOD = "20 000"; }, Distances},
+      {"LOD beyond the number range", [](auto& p, auto&) { p.FarLOD = "1e400"; }, Distances},
+      {"LOD a lone period", [](auto& p, auto&) { p.FarLOD = "."; }, Distances},
+      {"LOD not finite", [](auto& p, auto&) { p.FarLOD = "inf"; }, Distances},
+      {"LOD comment sign", [](auto& p, auto&) { p.FarLOD = "5#"; }, Distances},
+      {"LODs in every number form", [](auto& p, auto&) { p.NearLOD = "+.5", p.FarLOD = "1E3"; }, {}},
+      {"LODs negative and with bare period", [](auto& p, auto&) { p.NearLOD = "-5", p.FarLOD = "20000."; }, {}},
+      {"comma in LOD before its number rule", [](auto& p, auto&) { p.FarLOD = "20,5km"; }, Comma},
+      {"LOD before bad paths", [](auto& p, auto& t) { p.NearLOD = "x", t.DSFToolPath += "x"; }, Distances},
+      {"north pole", [](auto& p, auto&) { p.LatSouth = "89", p.LatNorth = "90"; }, {}},
+      {"beyond north pole", [](auto& p, auto&) { p.LatSouth = "89", p.LatNorth = "90.000000001"; }, OffGlobe},
+      {"below south pole", [](auto& p, auto&) { p.LatSouth = "-90.5"; }, OffGlobe},
+      {"whole globe", [](auto& p, auto&) { p.LonWest = "-180", p.LonEast = "180", p.LatSouth = "-90"; }, {}},
+      {"west of the date line", [](auto& p, auto&) { p.LonWest = "-180.25"; }, OffGlobe},
+      {"east of the date line", [](auto& p, auto&) { p.LonEast = "181"; }, OffGlobe},
+      {"coordinate in exponent form", [](auto& p, auto&) { p.LonWest = "-8.85e1"; }, {}},
+      {"coordinate in exponent form off the globe", [](auto& p, auto&) { p.LonWest = "-1e3"; }, OffGlobe},
+      {"coordinate beyond the number range", [](auto& p, auto&) { p.LonEast = "1e400"; }, Longitudes},
+      {"coordinate with blanks around", [](auto& p, auto&) { p.LatNorth = " 33.75\t"; }, {}},
+      {"coordinate that is no number", [](auto& p, auto&) { p.LatNorth = "33.9x", p.LatSouth = "-5"; }, OffGlobe},
+      {"coordinate that is no number reads 0 for rule 5", [](auto& p, auto&) { p.LatNorth = "abc"; }, Latitudes},
+      {"south-western image grid up to the pole",
+       [](auto& p, auto&) { p.CoordsType = "SOUTHWESTERN IMAGE", p.LatSouth = "89.5", p.LatNorth = "89.75"; },
+       {}},
+      {"south-western image grid beyond the pole",
+       [](auto& p, auto&) { p.CoordsType = "SOUTHWESTERN IMAGE", p.LatSouth = "89.5", p.LatNorth = "89.75",
+                            p.LatImages = "3"; },
+       OffGlobe},
+      {"south-western image grid beyond the date line",
+       [](auto& p, auto&) { p.CoordsType = "SOUTHWESTERN IMAGE", p.LonWest = "179.5", p.LonEast = "179.75",
+                            p.LonImages = "3"; },
+       OffGlobe},
+      {"Mercator rows to the north pole",
+       [](auto& p, auto&) { p.ImageryLatitude = "(2) Mercator", p.LatNorth = "90"; }, {}},
+      {"Mercator rows from the south pole",
+       [](auto& p, auto&) { p.ImageryLatitude = "(2) Mercator", p.LatSouth = "-90"; }, OffGlobe},
+      {"globe before bad paths", [](auto& p, auto& t) { p.LonEast = "200", t.XPlanePath += "x"; }, OffGlobe},
+      {"comma before globe", [](auto& p, auto&) { p.LonEast = "200,5"; }, Comma},
+      {"LOD before globe", [](auto& p, auto&) { p.LonEast = "200", p.FarLOD = "far"; }, Distances},
       {"missing DSFTool", [](auto&, auto& t) { t.DSFToolPath += "x"; }, BadPath},
       {"missing 7-Zip", [](auto&, auto& t) { t.SevenZipPath += "x"; }, BadPath},
       {"X-Plane path is a file", [](auto&, auto& t) { t.XPlanePath = t.DSFToolPath; }, BadPath},
