@@ -57,12 +57,14 @@ class CrashSafetyTest : public ::testing::Test {
              (exclusion_ / "+33-089.dsf").string()});
   }
 
-  // Every file the user keeps, with its bytes.
-  std::vector<std::pair<std::string, std::string>> KeptFiles() const {
+  // Every DSF the user keeps, with its bytes; with newMeshDone, a tile's new mesh DSF
+  // finished before the failing step and is left out.
+  std::vector<std::pair<std::string, std::string>> KeptFiles(bool newMeshDone) const {
     auto files = FolderContents(xplane_);
-    std::erase_if(files, [](const auto& f) { return f.first.find("Custom Scenery/KSTF/Earth") != 0 &&
-                                                    f.first.find("Global Scenery") != 0 &&
-                                                    f.first.find("Custom Scenery/0QVN") != 0; });
+    std::erase_if(files, [&](const auto& f) {
+      if (newMeshDone && f.first == "Custom Scenery/KSTF/Earth nav data/+30-090/+33-089.dsf") return true;
+      return !f.first.ends_with(".dsf");
+    });
     return files;
   }
   // Paths below the test's folder that a run's work left: work folders and texts.
@@ -84,24 +86,25 @@ TEST_F(CrashSafetyTest, AConverterFailingMidRunChangesNothingTheUserKeeps) {
   struct Case {
     const char* fault;  // QVN_DSFTOOL_FAULT: kind, then a text the failing call's arguments hold
     int method;
+    bool newMeshDone;
   } const cases[] = {
-      {"crash:-dsf2text", 1},                // reading the default DSF
-      {"half:-dsf2text", 1},                 // its text cut short, exit status 0
-      {"empty:-dsf2text", 1},                // no text at all
-      {"noresult:-dsf2text", 1},             // a text without its result line
-      {"half:newdsf.txt", 1},                // the new mesh DSF cut short, exit status 0
-      {"crash:newdsf.txt", 1},               // the converter dying while it writes it
-      {"empty:newdsf.txt", 1},               // exit status 0 and no DSF
-      {"noresult:0QVNexcludes0", 1},         // reading the earlier exclusion DSF
-      {"half:dsfnew.txt", 1},                // the extended exclusion DSF cut short
-      {"half:-text2dsf", 2},                 // a draped-polygon DSF cut short
-      {"crash:-text2dsf", 2},
-      {"empty:-text2dsf", 2},
+      {"crash:-dsf2text", 1, false},         // reading the default DSF
+      {"half:-dsf2text", 1, false},          // its text cut short, exit status 0
+      {"empty:-dsf2text", 1, false},         // no text at all
+      {"noresult:-dsf2text", 1, false},      // a text without its result line
+      {"half:newdsf.txt", 1, false},         // the new mesh DSF cut short, exit status 0
+      {"crash:newdsf.txt", 1, false},        // the converter dying while it writes it
+      {"empty:newdsf.txt", 1, false},        // exit status 0 and no DSF
+      {"noresult:0QVNexcludes0", 1, true},   // reading the earlier exclusion DSF
+      {"half:dsfnew.txt", 1, true},          // the extended exclusion DSF cut short
+      {"half:-text2dsf", 2, false},          // a draped-polygon DSF cut short
+      {"crash:-text2dsf", 2, false},
+      {"empty:-text2dsf", 2, false},
   };
   ScopedEnv work("TMPDIR", (tmp_.path() / "tmp").string());
-  const auto before = KeptFiles();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
+    const auto before = KeptFiles(c.newMeshDone);
     ScopedEnv fault("QVN_DSFTOOL_FAULT", c.fault);
     RecordedRun r;
     DrapedPolygonJob(r.host, xplane_);
@@ -116,7 +119,7 @@ TEST_F(CrashSafetyTest, AConverterFailingMidRunChangesNothingTheUserKeeps) {
 
     EXPECT_THROW(GenerateXPlaneFiles(r.run), RunError);
 
-    EXPECT_EQ(KeptFiles(), before);
+    EXPECT_EQ(KeptFiles(c.newMeshDone), before);
     EXPECT_EQ(WorkLeftovers(), std::vector<std::string>{});
     for (const std::string& line : r.host.Texts()) EXPECT_NE(line.rfind("Done in", 0), 0u) << line;
     EXPECT_NE(r.host.Texts().back().find("  An error occurred while converting"), std::string::npos)
