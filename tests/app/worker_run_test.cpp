@@ -53,13 +53,6 @@ RunDriver HangingToolDriver(const std::filesystem::path& pidFile) {
   };
 }
 
-// The pid in file once the tool has written the whole line; 0 before.
-pid_t ToolPid(const std::filesystem::path& file) {
-  const std::string text = ReadText(file);
-  if (text.empty() || text.back() != '\n') return 0;
-  return static_cast<pid_t>(std::stol(text));
-}
-
 TEST_F(WorkerRun, GenerateWithEmptyFieldsLogsTheValidationMessage) {
   Make({}, ValidatingDriver());
   Click("btnGenerateXPlane");
@@ -156,12 +149,12 @@ TEST_F(WorkerRun, CancelStopsARunningToolAndTheRunEndsAsACancel) {
   const auto pidFile = dir.path() / "tool.pid";
   Make({}, HangingToolDriver(pidFile));
   Click("btnGenerateXPlane");
-  ASSERT_TRUE(WaitUntil([&] { return ToolPid(pidFile) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return PidInFile(pidFile) > 0; }));
   Click("btnCancel");
   ASSERT_TRUE(Idle());
   EXPECT_EQ(Log(), (std::vector<std::string>{"job started", "Canceling ...", CanceledLine}));
   EXPECT_FALSE(main->Flags().RunFailed);
-  EXPECT_NE(::kill(ToolPid(pidFile), 0), 0) << "the tool still runs";
+  EXPECT_NE(::kill(PidInFile(pidFile), 0), 0) << "the tool still runs";
 }
 
 TEST_F(WorkerRun, ExitOrCloseInTheFirstMomentsOfARunCancelsIt) {
@@ -397,7 +390,7 @@ TEST_F(BatchShell, ACancelThatStopsAToolEndsTheWholeBatchWithoutErrorLines) {
   const std::string a = InputFile("a.txt", "Alpha");
   dialogs.fileAnswers.push_back(BatchFile(a + "\n" + a + "\n" + a + "\n"));
   Trigger("mnuBatch");
-  ASSERT_TRUE(WaitUntil([&] { return ToolPid(pidFile) > 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return PidInFile(pidFile) > 0; }));
   Click("btnCancel");
   ASSERT_TRUE(Idle());
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "Reading input file " + a), 1);
