@@ -105,12 +105,14 @@ TEST(Program, SigtermWhileAToolRunsEndsToolAndProgramAndLeavesNoWorkText) {
         return endedEarly || PidInFile(pidFile) > 0;
       },
       30000))
-      << "the tool never started; program output:\n" << ReadText(log);
+      << "the tool never started; program output:\n"
+      << ReadText(log);
   ASSERT_FALSE(endedEarly) << "status " << status << "; program output:\n" << ReadText(log);
   running.tool = PidInFile(pidFile);
   ASSERT_EQ(::kill(running.program, SIGTERM), 0);
   ASSERT_TRUE(WaitUntil([&] { return ::waitpid(running.program, &status, WNOHANG) == running.program; }))
-      << "the program did not end; its output:\n" << ReadText(log);
+      << "the program did not end; its output:\n"
+      << ReadText(log);
   running.program = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_FALSE(Running(running.tool)) << "the tool outlived the program";
@@ -119,7 +121,8 @@ TEST(Program, SigtermWhileAToolRunsEndsToolAndProgramAndLeavesNoWorkText) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     const bool inNavData = entry.path().string().find("/Earth nav data/") != std::string::npos;
-    if (entry.is_regular_file() && (inNavData || name.ends_with(".newdsf.txt"))) workFiles.push_back(entry.path());
+    if (entry.is_regular_file() && (inNavData || name.ends_with(".newdsf.txt")))
+      workFiles.push_back(entry.path());
   }
   EXPECT_EQ(workFiles, std::vector<std::string>{});
 }

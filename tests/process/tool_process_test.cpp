@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool WaitFor(const std::function<bool()>& pred,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   const auto end = Clock::now() + timeout;
   while (!pred()) {
     if (Clock::now() > end) return false;
@@ -214,7 +215,8 @@ TEST_F(ToolProcessTest, StopFlagEndsTheToolAndEverythingItStarted) {
     ASSERT_GT(pid, 0);
     // Reaped: not even a zombie is left of the tool itself.
     EXPECT_NE(::kill(pid, 0), 0);
-    EXPECT_TRUE(WaitFor([&] { return RunningInGroup(pid) == 0; })) << "a process of the tool's group still runs";
+    EXPECT_TRUE(WaitFor([&] { return RunningInGroup(pid) == 0; }))
+        << "a process of the tool's group still runs";
     if (c.stop == Stop::Never) {
       EXPECT_FALSE(cancelled);
       EXPECT_EQ(process->ExitStatus(), 7);
