@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include "app/error_lines.h"
+#include "params/run_error.h"
 #include "params/text_file.h"
 
 namespace qvn::app {
@@ -13,6 +14,9 @@ void RunBatch(const std::string& batchFileName, RunHost& host, RunFlags& flags,
     host.LoadBatchJob(lines[i]);
     try {
       runJob();
+    } catch (const RunCancelled&) {
+      // The whole batch ends here, as a cancel and not as a failure.
+      throw;
     } catch (...) {
       flags.RunFailed = true;
       // An unattended batch must not stop without saying why.

@@ -10,7 +10,8 @@ namespace qvn::app {
 
 // Runs runJob once per line of the batch file, loading each line's input file first,
 // while RunFailed and CancelRequested are clear. A job's error sets RunFailed and
-// logs the error lines; an error reading the batch file or loading a job is raised.
+// logs the error lines; an error reading the batch file or loading a job is raised, and
+// so is a RunCancelled from a job.
 void RunBatch(const std::string& batchFileName, RunHost& host, RunFlags& flags,
               const std::function<void()>& runJob);
 

@@ -68,6 +68,7 @@ TfrmMain::~TfrmMain() {
   // A run still going when the window goes must finish first: it may hold a renamed
   // source DSF that only it can put back. Its callbacks are served meanwhile.
   if (lastThread_ && !lastThread_->isFinished()) {
+    flags_.QuitRequested = true;
     flags_.CancelRequested = true;
     while (lastThread_ && !lastThread_->isFinished()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -388,11 +389,15 @@ void TfrmMain::ShowMessagesClick() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Before the cancel: a worker that clears the cancel at its start still sees this.
+  flags_.QuitRequested = true;
   if (workerThread_) {
     // Ending mid-step could leave a source DSF renamed: ask the run to stop and end
-    // the program when it has.
-    quitWhenIdle_ = true;
-    CancelClick();
+    // the program when it has. A repeated request (a second signal) adds nothing.
+    if (!quitWhenIdle_) {
+      quitWhenIdle_ = true;
+      CancelClick();
+    }
     event->ignore();
     return;
   }

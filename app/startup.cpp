@@ -7,6 +7,7 @@
 #include <cfenv>
 
 #include "app/main_window.h"
+#include "app/quit_signals.h"
 
 namespace qvn::app {
 
@@ -28,6 +29,9 @@ int MainProgram(int argc, char* argv[]) {
   config.programDir = QCoreApplication::applicationDirPath().toStdString();
 
   TfrmMain frmMain(std::move(config));
+  // A quit signal is an Exit: a run is cancelled, its tool stopped and its work files
+  // removed before the program ends. Installed before any run can start.
+  QuitSignals quitSignals([&frmMain] { frmMain.close(); });
   frmMain.show();
   // tools/screenshot.sh: save what the screen shows once the window is up, then end.
   const QString shotFile = qEnvironmentVariable("QVN_SCREENSHOT");

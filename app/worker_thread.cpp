@@ -7,6 +7,7 @@
 #include "app/batch_run.h"
 #include "app/error_lines.h"
 #include "app/run_window.h"
+#include "params/run_error.h"
 
 namespace qvn::app {
 
@@ -78,6 +79,9 @@ void TMyThread::run() {
     msleep(100);
     flags_.CancelRequested = false;
     flags_.RunFailed = false;
+    // Exit or a quit signal during the pause above must still stop this run; a Cancel
+    // press then is forgotten, as before.
+    if (flags_.QuitRequested) flags_.CancelRequested = true;
     const std::string& mode = settings_.RunMode;
     if (mode == "xplane") {
       RunOne(settings_.xplaneDriver);
@@ -86,6 +90,8 @@ void TMyThread::run() {
     } else if (mode == "batch") {
       RunBatch(settings_.BatchFileName, *this, flags_, [this] { RunOne(settings_.xplaneDriver); });
     }
+  } catch (const RunCancelled&) {
+    // Not a failure: the end handler reports the cancel.
   } catch (...) {
     flags_.RunFailed = true;
     try {

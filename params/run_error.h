@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,13 @@ namespace qvn {
 class RunError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A cancel that stopped an outside program mid-call. Not a failure: it unwinds the run
+// like an error so every step cleans up, and the run then ends as a cancel.
+class RunCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "The run was cancelled"; }
 };
 
 }  // namespace qvn

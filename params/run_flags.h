@@ -13,6 +13,9 @@ struct RunFlags {
   std::atomic<bool> SingleImageDebug{false};
   std::atomic<bool> DebugOutput{false};
   std::atomic<bool> UseOverlaysFlag{false};
+  // The program is to end (Exit, closing the main window, a quit signal); never cleared,
+  // so a run that starts or goes on after it is cancelled.
+  std::atomic<bool> QuitRequested{false};
 
   // The patch-flags word of the patches the new-mesh writer adds.
   std::string OverlayDigit() const { return UseOverlaysFlag ? "2" : "1"; }

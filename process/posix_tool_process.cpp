@@ -1,7 +1,10 @@
 #include "process/posix_tool_process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -42,7 +45,12 @@ class SpawnSetup {
     sigfillset(&all);
     if (rc == 0) rc = posix_spawnattr_setsigmask(&attr_, &none);
     if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr_, &all);
-    if (rc == 0) rc = posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: a terminal's Ctrl-C reaches only us, and a stop reaches
+    // whatever the tool itself starts.
+    if (rc == 0) rc = posix_spawnattr_setpgroup(&attr_, 0);
+    if (rc == 0)
+      rc = posix_spawnattr_setflags(&attr_,
+                                    POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     return rc;
   }
 
@@ -54,6 +62,39 @@ class SpawnSetup {
   posix_spawnattr_t attr_;
 };
 
+// True once the child has ended, or when there is nothing left to wait for (the reap
+// then says why). The child stays unreaped: until then neither its pid nor its group's
+// id can be given to another process.
+bool HasEnded(pid_t pid) {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+      return info.si_pid == pid;
+    if (errno != EINTR) return true;
+  }
+}
+
+// Returns the child's wait status.
+int Reap(pid_t pid, const std::string& program) {
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, 0);
+    if (r == pid) return status;
+    if (r < 0 && errno == EINTR) continue;
+    throw RunError("Cannot wait for " + program + ": " + std::strerror(errno));
+  }
+}
+
+// SIGTERM lets the tool end cleanly; after the grace period SIGKILL takes whatever of
+// its group is left, children that outlived it included.
+void StopGroup(pid_t pid) {
+  ::kill(-pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + ToolStopGrace;
+  while (!HasEnded(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(-pid, SIGKILL);
+}
+
 }  // namespace
 
 std::unique_ptr<ToolProcess> MakeToolProcess() { return std::make_unique<PosixToolProcess>(); }
@@ -63,6 +104,8 @@ void PosixToolProcess::SetCommandLine(std::vector<std::string> argv) { argv_ = s
 std::string PosixToolProcess::CommandLineText() const { return QuotedCommandLine(argv_); }
 
 void PosixToolProcess::Execute() {
+  // A run cancelled before this call starts nothing more.
+  if (StopRequested()) throw RunCancelled();
   if (argv_.empty()) throw RunError("Cannot start a program: the command line is empty");
   const std::string& program = argv_.front();
 
@@ -78,13 +121,21 @@ void PosixToolProcess::Execute() {
   if (rc == 0) rc = posix_spawnp(&pid, program.c_str(), setup.Actions(), setup.Attributes(), args.data(), environ);
   if (rc != 0) throw RunError("Cannot start " + program + ": " + std::strerror(rc));
 
-  int status = 0;
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, 0);
-    if (r == pid) break;
-    if (r < 0 && errno == EINTR) continue;
-    throw RunError("Cannot wait for " + program + ": " + std::strerror(errno));
+  // Polled rather than blocked on, so a cancel is seen while the tool runs; the pause
+  // grows so a quick tool costs no more than a millisecond or two.
+  bool stopped = false;
+  std::chrono::milliseconds pause(1);
+  while (!HasEnded(pid)) {
+    if (StopRequested()) {
+      StopGroup(pid);
+      stopped = true;
+      break;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(16));
   }
+  const int status = Reap(pid, program);
+  if (stopped) throw RunCancelled();
   if (WIFEXITED(status))
     exitStatus_ = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))

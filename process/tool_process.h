@@ -1,6 +1,7 @@
 #pragma once
 // The run's one external-process object: starts DSFTool or 7-Zip from an argument
 // vector (never a shell), standard streams on the null device, and waits for it.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@ class ToolProcess {
   // Program first, then its arguments, each one word whatever it contains.
   virtual void SetCommandLine(std::vector<std::string> argv) = 0;
   // Starts the program and waits for its end; raises RunError when it cannot start.
+  // Raises RunCancelled, having ended the program, when the stop flag is set meanwhile.
   virtual void Execute() = 0;
+  // A flag that, once set, stops the running program and every later start; may be null.
+  virtual void SetStopFlag(const std::atomic<bool>* /*stop*/) {}
   // Exit code of the program that ended last; a death by signal N gives -N (never 0).
   virtual int ExitStatus() const = 0;
   // The command line as quoted text, for logs and tests only.

@@ -14,6 +14,8 @@ class ToolProcessScope {
  public:
   ToolProcessScope(Run& run, std::unique_ptr<ToolProcess> process) : run_(run), process_(std::move(process)) {
     run_.toolProcess = process_.get();
+    // A cancel ends a running tool instead of waiting for it.
+    if (process_) process_->SetStopFlag(&run_.flags.CancelRequested);
   }
   ~ToolProcessScope() { Release(); }
   ToolProcessScope(const ToolProcessScope&) = delete;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "process/tool_process.h"
+#include "process/tool_process_scope.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -39,6 +41,17 @@ const std::string SupportLine =
     "Please send this log to \"support@quorvane.example\" with the subject \"QVN error log\" so this problem "
     "can be analyzed and fixed.";
 const std::string CanceledLine = "File generation canceled by user!";
+
+// A run driver whose tool writes its pid to pidFile and then hangs until it is stopped.
+RunDriver HangingToolDriver(const std::filesystem::path& pidFile) {
+  return [pidFile](qvn::Run& run) {
+    ToolProcessScope scope(run, MakeToolProcess());
+    run.Log("job started", false);
+    run.toolProcess->SetCommandLine({"/bin/sh", "-c", "echo $$ > \"$0\"; exec sleep 30", pidFile.string()});
+    run.toolProcess->Execute();
+    run.Log("job ended", false);
+  };
+}
 
 TEST_F(WorkerRun, GenerateWithEmptyFieldsLogsTheValidationMessage) {
   Make({}, ValidatingDriver());
@@ -130,6 +143,37 @@ TEST_F(WorkerRun, CancelBeforeTheBodyStartsHasNoEffect) {
   gate.release = true;
   ASSERT_TRUE(Idle());
   EXPECT_EQ(Log(), (std::vector<std::string>{"Canceling ...", "job started", "job ended"}));
+}
+
+TEST_F(WorkerRun, CancelStopsARunningToolAndTheRunEndsAsACancel) {
+  const auto pidFile = dir.path() / "tool.pid";
+  Make({}, HangingToolDriver(pidFile));
+  Click("btnGenerateXPlane");
+  ASSERT_TRUE(WaitUntil([&] { return PidInFile(pidFile) > 0; }));
+  Click("btnCancel");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"job started", "Canceling ...", CanceledLine}));
+  EXPECT_FALSE(main->Flags().RunFailed);
+  EXPECT_NE(::kill(PidInFile(pidFile), 0), 0) << "the tool still runs";
+}
+
+TEST_F(WorkerRun, ExitOrCloseInTheFirstMomentsOfARunCancelsIt) {
+  const std::function<void(WorkerRun&)> endings[] = {
+      [](WorkerRun& t) { t.Trigger("mnuExit"); },
+      [](WorkerRun& t) { t.main->close(); },
+  };
+  for (const auto& quit : endings) {
+    Gate gate;
+    Make({}, gate.Driver());
+    Click("btnGenerateXPlane");
+    // The body has not yet cleared the flags: its first callback waits for this thread.
+    quit(*this);
+    ASSERT_TRUE(Idle()) << "the run went on";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Canceling ...", "job started", "job ended", CanceledLine}));
+    EXPECT_TRUE(WaitUntil([&] { return quits == 1; }));
+    main.reset();
+    quits = 0;
+  }
 }
 
 // The AC3D item of the Generate menu on an X-Plane 9 tree, with the DSFTool stand-in.
@@ -337,6 +381,21 @@ TEST_F(BatchShell, ACancelEndsTheWholeBatch) {
   ASSERT_TRUE(Idle());
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "job started"), 1);
   EXPECT_EQ(std::count(Log().begin(), Log().end(), "Reading input file " + a), 1);
+  EXPECT_EQ(Log().back(), CanceledLine);
+}
+
+TEST_F(BatchShell, ACancelThatStopsAToolEndsTheWholeBatchWithoutErrorLines) {
+  const auto pidFile = dir.path() / "tool.pid";
+  Make({}, HangingToolDriver(pidFile));
+  const std::string a = InputFile("a.txt", "Alpha");
+  dialogs.fileAnswers.push_back(BatchFile(a + "\n" + a + "\n" + a + "\n"));
+  Trigger("mnuBatch");
+  ASSERT_TRUE(WaitUntil([&] { return PidInFile(pidFile) > 0; }));
+  Click("btnCancel");
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "Reading input file " + a), 1);
+  EXPECT_FALSE(Logged(ErrorLine));
+  EXPECT_FALSE(main->Flags().RunFailed);
   EXPECT_EQ(Log().back(), CanceledLine);
 }
 

@@ -4,11 +4,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "params/run_error.h"
+#include "process/posix_tool_process.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
 
@@ -16,6 +21,45 @@ namespace qvn {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool WaitFor(const std::function<bool()>& pred,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto end = Clock::now() + timeout;
+  while (!pred()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The pid a tool wrote to file, once the whole line is there; 0 before.
+pid_t ReadPid(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!std::getline(in, line) || in.eof()) return 0;
+  return static_cast<pid_t>(std::stol(line));
+}
+
+// Members of process group pgid that still run. A zombie has ended; whoever adopted it
+// reaps it, and a container's first process may never do so.
+int RunningInGroup(pid_t pgid) {
+  int running = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;
+    // "pid (name) state ppid pgrp ...", and the name may hold blanks and parentheses.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    if (fields >> state >> ppid >> pgrp && pgrp == pgid && state != 'Z') ++running;
+  }
+  return running;
+}
 
 class ToolProcessTest : public ::testing::Test {
  protected:
@@ -110,6 +154,84 @@ TEST_F(ToolProcessTest, ProgramWithoutSlashIsSearchedOnThePath) {
   process->SetCommandLine({"true"});
   process->Execute();
   EXPECT_EQ(process->ExitStatus(), 0);
+}
+
+// Each script writes its pid to $1 and then hangs, unless it is never stopped.
+TEST_F(ToolProcessTest, StopFlagEndsTheToolAndEverythingItStarted) {
+  enum class Stop { Never, BeforeStart, OnceStarted };
+  struct Case {
+    const char* name;
+    const char* script;
+    Stop stop;
+    bool killedAfterGrace;  // ignores SIGTERM, so only SIGKILL after the grace period ends it
+  } cases[] = {
+      {"sleeper", "echo $$ > \"$1\"\nexec sleep 30\n", Stop::OnceStarted, false},
+      {"ignores TERM", "trap '' TERM\necho $$ > \"$1\"\nexec sleep 30\n", Stop::OnceStarted, true},
+      // The tool ends on SIGTERM at once; the child it started ignores it and must not outlive it.
+      {"child ignores TERM",
+       "sh -c 'trap \"\" TERM; echo $$ > \"$0\"; exec sleep 30' \"$1.child\" &\n"
+       "while [ ! -s \"$1.child\" ]; do sleep 0.01; done\necho $$ > \"$1\"\nwait\n",
+       Stop::OnceStarted, false},
+      {"stopped before start", "echo $$ > \"$1\"\n", Stop::BeforeStart, false},
+      {"never stopped", "echo $$ > \"$1\"\nexit 7\n", Stop::Never, false},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path script = dir_ / (std::to_string(++index) + ".sh");
+    const fs::path pidFile = dir_ / (std::to_string(index) + ".pid");
+    std::ofstream(script) << "#!/bin/sh\n" << c.script;
+    fs::permissions(script, fs::perms::owner_all);
+
+    std::atomic<bool> stop{c.stop == Stop::BeforeStart};
+    auto process = MakeToolProcess();
+    process->SetStopFlag(&stop);
+    process->SetCommandLine({script.string(), pidFile.string()});
+    Clock::time_point stoppedAt{};
+    std::thread stopper;
+    if (c.stop == Stop::OnceStarted) {
+      stopper = std::thread([&] {
+        // Stops even when the pid never comes, so a broken case cannot hang the test.
+        WaitFor([&] { return ReadPid(pidFile) > 0; });
+        stoppedAt = Clock::now();
+        stop = true;
+      });
+    }
+    bool cancelled = false;
+    try {
+      process->Execute();
+    } catch (const RunCancelled&) {
+      cancelled = true;
+    }
+    const Clock::time_point returnedAt = Clock::now();
+    if (stopper.joinable()) stopper.join();
+
+    const pid_t pid = ReadPid(pidFile);
+    if (c.stop == Stop::BeforeStart) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_FALSE(fs::exists(pidFile)) << "the tool was started";
+      continue;
+    }
+    ASSERT_GT(pid, 0);
+    // Reaped: not even a zombie is left of the tool itself.
+    EXPECT_NE(::kill(pid, 0), 0);
+    EXPECT_TRUE(WaitFor([&] { return RunningInGroup(pid) == 0; }))
+        << "a process of the tool's group still runs";
+    if (c.stop == Stop::Never) {
+      EXPECT_FALSE(cancelled);
+      EXPECT_EQ(process->ExitStatus(), 7);
+      continue;
+    }
+    EXPECT_TRUE(cancelled);
+    const auto took = returnedAt - stoppedAt;
+    if (c.killedAfterGrace) {
+      EXPECT_GE(took, ToolStopGrace);
+      EXPECT_LT(took, ToolStopGrace + std::chrono::seconds(8));
+    } else {
+      // SIGTERM ended it; the kill after the grace period was not needed.
+      EXPECT_LT(took, ToolStopGrace);
+    }
+  }
 }
 
 TEST(ToolCommands, CommandLinesQuoteEveryPathAndKeepEachPathOneWord) {

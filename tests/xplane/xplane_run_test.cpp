@@ -161,6 +161,24 @@ TEST_F(DriverTest, CancelDuringMethod2IsNotSeenAndTheRunCloses) {
   EXPECT_EQ(Texts().back(), Dashes);
 }
 
+TEST_F(DriverTest, ACancelThatStopsAToolUnwindsTheRunWithoutClosingLines) {
+  run().params.Method = "(2) Draped Poly";
+  steps_.writeDrapedPolygonDSF = [this](qvn::Run& run) {
+    calls_.push_back("draped " + run.DSFNumber());
+    run.flags.CancelRequested = true;  // pressed while the tool runs
+    run.toolProcess->SetCommandLine({"DSFTool", "-text2dsf", "in.txt", "out.dsf"});
+    run.toolProcess->Execute();
+  };
+
+  EXPECT_THROW(GenerateXPlaneFiles(run(), steps_), RunCancelled);
+
+  EXPECT_EQ(calls_, (std::vector<std::string>{"POL", "draped 1"}));
+  EXPECT_EQ(Texts().back(), "Generating X-Plane files via Method 2");
+  EXPECT_TRUE(tools_.commands.empty());
+  EXPECT_EQ(tools_.released, 1);
+  EXPECT_EQ(run().toolProcess, nullptr);
+}
+
 TEST_F(DriverTest, FailedValidationOrMissingSourceEndsQuietly) {
   for (const bool validation : {false, true}) {
     RecordedRun r;
