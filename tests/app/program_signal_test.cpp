@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "app/app_test_support.h"
 #include "params/input_file.h"
 #include "params/job_parameters.h"
+#include "process/tool_process.h"
+#include "support/scoped_env.h"
 
 extern char** environ;
 
@@ -125,6 +128,78 @@ TEST(Program, SigtermWhileAToolRunsEndsToolAndProgramAndLeavesNoWorkText) {
       workFiles.push_back(entry.path());
   }
   EXPECT_EQ(workFiles, std::vector<std::string>{});
+}
+
+// Every file below folder with its bytes.
+std::vector<std::pair<std::string, std::string>> Contents(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+    files.emplace_back(fs::relative(e.path(), folder).string(), e.is_regular_file() ? ReadText(e.path()) : "<folder>");
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void Convert(const std::vector<std::string>& argv) {
+  auto tool = MakeToolProcess();
+  tool->SetCommandLine(argv);
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0) << tool->CommandLineText();
+}
+
+// A method-1 batch job on an X-Plane 11 tree whose default DSF is packed; the converter
+// hangs reading it, and the program is killed outright: no handler runs, nothing is
+// cleaned up, and still the default scenery is as it was.
+TEST(Program, KillWhileReadingAPackedDefaultDSFLeavesTheDefaultSceneryAsItWas) {
+  App();
+  TempDir dir;
+  const fs::path xplane = dir.path() / "X-Plane 11";
+  const fs::path scenery = xplane / "Global Scenery";
+  const fs::path source = scenery / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+  fs::create_directories(xplane / "Custom Scenery");
+  fs::create_directories(source);
+  fs::create_directories(dir.path() / "tmp");
+  WriteText(dir.path() / "source.txt",
+            "A\n800\nDSF2TEXT\nPROPERTY sim/west -89\nPROPERTY sim/east -88\nPROPERTY sim/north 34\n"
+            "PROPERTY sim/south 33\nHEIGHTS 1.0 -32768.0\nTERRAIN_DEF terrain_Water\nTERRAIN_DEF lib/a.ter\n"
+            "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 0\nPATCH_VERTEX -88.7 33.3 10 0 0\n"
+            "PATCH_VERTEX -88.6 33.3 10 0 0\nPATCH_VERTEX -88.7 33.4 10 0 0\nEND_PRIMITIVE\nEND_PATCH\n");
+  Convert({QVN_DSFTOOL_STANDIN, "-text2dsf", (dir.path() / "source.txt").string(), (dir.path() / "+33-089.dsf").string()});
+  Convert({"7za", "a", (dir.path() / "packed.7z").string(), (dir.path() / "+33-089.dsf").string()});
+  fs::rename(dir.path() / "packed.7z", source / "+33-089.dsf");
+  const auto before = Contents(scenery);
+
+  JobParameters params;
+  params.Scenery = "KSIG";
+  params.LonImages = "1";
+  params.LatImages = "1";
+  params.LonWest = "-88.75";
+  params.LonEast = "-88.5";
+  params.LatSouth = "33.25";
+  params.LatNorth = "33.5";
+  params.Version = "11";
+  params.Method = "(1) New mesh";
+  const fs::path input = dir.path() / "job.txt";
+  WriteText(input, InputFileText(params, ToolPaths{xplane.string(), QVN_DSFTOOL_STANDIN, "/usr/bin/7za"}));
+  const fs::path batch = dir.path() / "batch.txt";
+  WriteText(batch, input.string() + "\n");
+  const fs::path pidFile = dir.path() / "tool.pid";
+  test::ScopedEnv hang("QVN_DSFTOOL_FAULT", "hang:-dsf2text");
+  test::ScopedEnv pid("QVN_DSFTOOL_PIDFILE", pidFile.string());
+  test::ScopedEnv work("TMPDIR", (dir.path() / "tmp").string());
+  const fs::path log = dir.path() / "program.log";
+
+  Leftovers running;
+  running.program = StartProgram({"-b", batch.string()}, log);
+  ASSERT_GT(running.program, 0);
+  ASSERT_TRUE(WaitUntil([&] { return PidInFile(pidFile) > 0; }, 30000))
+      << "the converter never started; program output:\n"
+      << ReadText(log);
+  running.tool = PidInFile(pidFile);
+  ASSERT_EQ(::kill(running.program, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(running.program, nullptr, 0), running.program);
+  running.program = -1;
+
+  EXPECT_EQ(Contents(scenery), before);
 }
 
 }  // namespace

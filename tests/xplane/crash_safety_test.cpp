@@ -2,7 +2,11 @@
 // keeps is changed, the run never reports "Done", and no work folder stays behind.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,56 @@ TEST_F(CrashSafetyTest, AConverterFailingMidRunChangesNothingTheUserKeeps) {
     for (const std::string& line : r.host.Texts()) EXPECT_NE(line.rfind("Done in", 0), 0u) << line;
     EXPECT_NE(r.host.Texts().back().find("  An error occurred while converting"), std::string::npos)
         << r.host.Texts().back();
+  }
+}
+
+// A converter that hangs is ended by a cancel: the run stops as a cancel, with its work
+// folders removed and every DSF the user keeps as it was.
+TEST_F(CrashSafetyTest, AHangingConverterIsEndedByACancelAndChangesNothing) {
+  struct Case {
+    const char* fault;
+    int method;
+  } const cases[] = {
+      {"hang:-dsf2text", 1},   // reading the packed default DSF, unpacked in the work folder
+      {"hang:newdsf.txt", 1},  // making the new mesh DSF
+      {"hang:-text2dsf", 2},   // making a draped-polygon DSF
+  };
+  ScopedEnv work("TMPDIR", (tmp_.path() / "tmp").string());
+  const fs::path pidFile = tmp_.path() / "tool.pid";
+  ScopedEnv pid("QVN_DSFTOOL_PIDFILE", pidFile.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const auto before = KeptFiles(false);
+    ScopedEnv fault("QVN_DSFTOOL_FAULT", c.fault);
+    RecordedRun r;
+    DrapedPolygonJob(r.host, xplane_);
+    if (c.method == 1) {
+      r.host.params.Method = "(1) New mesh";
+      r.host.params.LonImages = "1";
+      r.host.params.LonWest = "-88.5";
+      r.host.params.LonEast = "-88.25";
+      r.host.paths.SevenZipPath = "7za";
+    }
+    // Cancel once the hanging call has started: it logs itself after writing the pid file.
+    const std::string call = std::string(c.fault).substr(std::string(c.fault).find(':') + 1);
+    const fs::path logFile = tmp_.path() / "dsftool.log";
+    fs::remove(pidFile);
+    WriteFile(logFile, "");
+    ScopedEnv log("QVN_DSFTOOL_LOG", logFile.string());
+    std::thread canceller([&] {
+      for (int i = 0; i < 3000 && ReadWholeFile(logFile).find(call) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      r.flags.CancelRequested = true;
+    });
+
+    EXPECT_THROW(GenerateXPlaneFiles(r.run), RunCancelled);
+    canceller.join();
+
+    ASSERT_NE(ReadWholeFile(logFile).find(call), std::string::npos);
+    EXPECT_NE(::kill(std::stoi(ReadWholeFile(pidFile)), 0), 0) << "the converter still runs";
+    EXPECT_EQ(KeptFiles(false), before);
+    EXPECT_EQ(WorkLeftovers(), std::vector<std::string>{});
+    for (const std::string& line : r.host.Texts()) EXPECT_NE(line.rfind("Done in", 0), 0u) << line;
   }
 }
 
