@@ -61,6 +61,25 @@ pid_t StartProgram(const std::vector<std::string>& args, const fs::path& logFile
   return rc == 0 ? pid : -1;
 }
 
+// A batch file in dir whose one job is an X-Plane 11 run of one image in tile +33-089.
+fs::path WriteBatch(const fs::path& dir, const std::string& method, const ToolPaths& paths) {
+  JobParameters params;
+  params.Scenery = "KSIG";
+  params.LonImages = "1";
+  params.LatImages = "1";
+  params.LonWest = "-88.75";
+  params.LonEast = "-88.5";
+  params.LatSouth = "33.25";
+  params.LatNorth = "33.5";
+  params.Version = "11";
+  params.Method = method;
+  const fs::path input = dir / "job.txt";
+  WriteText(input, InputFileText(params, paths));
+  const fs::path batch = dir / "batch.txt";
+  WriteText(batch, input.string() + "\n");
+  return batch;
+}
+
 // Kills whatever a failed test leaves running.
 struct Leftovers {
   pid_t program = -1;
@@ -82,19 +101,7 @@ TEST(Program, SigtermWhileAToolRunsEndsToolAndProgramAndLeavesNoWorkText) {
   const fs::path tool = dir.path() / "hanging-dsftool";
   WriteText(tool, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nexec sleep 60\n");
   fs::permissions(tool, fs::perms::owner_all);
-  JobParameters params;
-  params.Scenery = "KSIG";
-  params.LonImages = "1";
-  params.LatImages = "1";
-  params.LonWest = "-88.75";
-  params.LonEast = "-88.5";
-  params.LatSouth = "33.25";
-  params.LatNorth = "33.5";
-  params.Method = "(2) Draped Poly";
-  const fs::path input = dir.path() / "job.txt";
-  WriteText(input, InputFileText(params, ToolPaths{xplane.string(), tool.string(), tool.string()}));
-  const fs::path batch = dir.path() / "batch.txt";
-  WriteText(batch, input.string() + "\n");
+  const fs::path batch = WriteBatch(dir.path(), "(2) Draped Poly", ToolPaths{xplane.string(), tool.string(), tool.string()});
   const fs::path log = dir.path() / "program.log";
 
   Leftovers running;
@@ -168,20 +175,8 @@ TEST(Program, KillWhileReadingAPackedDefaultDSFLeavesTheDefaultSceneryAsItWas) {
   fs::rename(dir.path() / "packed.7z", source / "+33-089.dsf");
   const auto before = Contents(scenery);
 
-  JobParameters params;
-  params.Scenery = "KSIG";
-  params.LonImages = "1";
-  params.LatImages = "1";
-  params.LonWest = "-88.75";
-  params.LonEast = "-88.5";
-  params.LatSouth = "33.25";
-  params.LatNorth = "33.5";
-  params.Version = "11";
-  params.Method = "(1) New mesh";
-  const fs::path input = dir.path() / "job.txt";
-  WriteText(input, InputFileText(params, ToolPaths{xplane.string(), QVN_DSFTOOL_STANDIN, "/usr/bin/7za"}));
-  const fs::path batch = dir.path() / "batch.txt";
-  WriteText(batch, input.string() + "\n");
+  const fs::path batch =
+      WriteBatch(dir.path(), "(1) New mesh", ToolPaths{xplane.string(), QVN_DSFTOOL_STANDIN, "/usr/bin/7za"});
   const fs::path pidFile = dir.path() / "tool.pid";
   test::ScopedEnv hang("QVN_DSFTOOL_FAULT", "hang:-dsf2text");
   test::ScopedEnv pid("QVN_DSFTOOL_PIDFILE", pidFile.string());

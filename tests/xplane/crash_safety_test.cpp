@@ -82,6 +82,17 @@ class CrashSafetyTest : public ::testing::Test {
     return found;
   }
 
+  // The three-image draped job, or with method 1 one image of tile +33-089.
+  void Job(RecordedRun& r, int method) const {
+    DrapedPolygonJob(r.host, xplane_);
+    if (method != 1) return;
+    r.host.params.Method = "(1) New mesh";
+    r.host.params.LonImages = "1";
+    r.host.params.LonWest = "-88.5";
+    r.host.params.LonEast = "-88.25";
+    r.host.paths.SevenZipPath = "7za";
+  }
+
   TempFolder tmp_;
   fs::path xplane_, source_, package_, exclusion_;
 };
@@ -111,15 +122,8 @@ TEST_F(CrashSafetyTest, AConverterFailingMidRunChangesNothingTheUserKeeps) {
     const auto before = KeptFiles(c.newMeshDone);
     ScopedEnv fault("QVN_DSFTOOL_FAULT", c.fault);
     RecordedRun r;
-    DrapedPolygonJob(r.host, xplane_);
-    if (c.method == 1) {
-      r.host.params.Method = "(1) New mesh";
-      r.host.params.LonImages = "1";
-      r.host.params.LonWest = "-88.5";
-      r.host.params.LonEast = "-88.25";
-      r.host.params.CoverWater = true;
-      r.host.paths.SevenZipPath = "7za";
-    }
+    Job(r, c.method);
+    r.host.params.CoverWater = c.method == 1;
 
     EXPECT_THROW(GenerateXPlaneFiles(r.run), RunError);
 
@@ -150,14 +154,7 @@ TEST_F(CrashSafetyTest, AHangingConverterIsEndedByACancelAndChangesNothing) {
     const auto before = KeptFiles(false);
     ScopedEnv fault("QVN_DSFTOOL_FAULT", c.fault);
     RecordedRun r;
-    DrapedPolygonJob(r.host, xplane_);
-    if (c.method == 1) {
-      r.host.params.Method = "(1) New mesh";
-      r.host.params.LonImages = "1";
-      r.host.params.LonWest = "-88.5";
-      r.host.params.LonEast = "-88.25";
-      r.host.paths.SevenZipPath = "7za";
-    }
+    Job(r, c.method);
     // Cancel once the hanging call has started: it logs itself after writing the pid file.
     const std::string call = std::string(c.fault).substr(std::string(c.fault).find(':') + 1);
     const fs::path logFile = tmp_.path() / "dsftool.log";
