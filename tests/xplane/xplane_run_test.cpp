@@ -438,6 +438,54 @@ TEST(XPlaneRunPackage, ConverterFailureEndsTheJobWithTheErrorLine) {
   EXPECT_EQ(r.run.toolProcess, nullptr);
 }
 
+// The converter writes the source's elevation raster beside its text in the run's work
+// folder; the new mesh text names it there, so the folder lives until the new DSF is made.
+TEST(XPlaneRunPackage, Method1JobCarriesTheSourceRasterIntoTheNewDSF) {
+  if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
+  TempFolder tmp;
+  const fs::path xplane = tmp.path() / "X-Plane 11";
+  const fs::path source =
+      xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+  fs::create_directories(xplane / "Custom Scenery");
+  fs::create_directories(source);
+  fs::create_directories(tmp.path() / "tmp");
+  fs::create_directories(tmp.path() / "captured");
+  WriteFile(tmp.path() / "samples.raw", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8));
+  std::string text = SourceTileText;
+  text.insert(text.find("BEGIN_PATCH"),
+              "RASTER_DEF elevation\nRASTER_DATA version=1 bpp=2 flags=5 width=2 height=2 scale=1.0 offset=0.0 " +
+                  (tmp.path() / "samples.raw").string() + "\n");
+  WriteFile(tmp.path() / "source.txt", text);
+  auto tool = MakeToolProcess();
+  tool->SetCommandLine(
+      {QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(), (source / "+33-089.dsf").string()});
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0);
+  const auto sourceBefore = FolderContents(source);
+  ScopedEnv work("TMPDIR", (tmp.path() / "tmp").string());
+  ScopedEnv capture("QVN_DSFTOOL_CAPTURE_DIR", (tmp.path() / "captured").string());
+  RecordedRun r;
+  DrapedPolygonJob(r.host, xplane);
+  r.host.params.Method = "(1) New mesh";
+  r.host.params.LonImages = "1";
+  r.host.params.LonWest = "-88.5";
+  r.host.params.LonEast = "-88.25";
+  r.host.paths.SevenZipPath = "7za";
+
+  GenerateXPlaneFiles(r.run);
+
+  EXPECT_TRUE(r.host.Texts()[r.host.Texts().size() - 2].starts_with("Done in "));
+  const std::string captured = ReadWholeFile(tmp.path() / "captured" / "1_+33-089.newdsf.txt");
+  EXPECT_NE(test::WorkNamesFixed(captured).find(
+                "RASTER_DATA version=1 bpp=2 flags=5 width=2 height=2 scale=1.0 offset=0.0 " +
+                (tmp.path() / "tmp" / "quorvane-+33-089.dsf.work-XXXXXX" / "+33-089.dsf.txt.elevation.raw").string() +
+                "\n"),
+            std::string::npos)
+      << captured;
+  EXPECT_TRUE(fs::is_empty(tmp.path() / "tmp"));
+  EXPECT_EQ(FolderContents(source), sourceBefore);
+}
+
 TEST(XPlaneRunPackage, Method1JobWritesThePackedNewMeshAndLeavesThePackedSourceAsItWas) {
   if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
   TempFolder tmp;
