@@ -65,8 +65,8 @@ TfrmMain::TfrmMain(ShellConfig config) : config_(std::move(config)) {
 }
 
 TfrmMain::~TfrmMain() {
-  // A run still going when the window goes must finish first: it may hold a renamed
-  // source DSF that only it can put back. Its callbacks are served meanwhile.
+  // A run still going when the window goes must finish first: it ends its tool and
+  // removes its work folders on the way out. Its callbacks are served meanwhile.
   if (lastThread_ && !lastThread_->isFinished()) {
     flags_.QuitRequested = true;
     flags_.CancelRequested = true;
@@ -392,8 +392,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   // Before the cancel: a worker that clears the cancel at its start still sees this.
   flags_.QuitRequested = true;
   if (workerThread_) {
-    // Ending mid-step could leave a source DSF renamed: ask the run to stop and end
-    // the program when it has. A repeated request (a second signal) adds nothing.
+    // Ending mid-step would leave a tool running and work folders behind: ask the run to
+    // stop and end the program when it has. A repeated request (a second signal) adds nothing.
     if (!quitWhenIdle_) {
       quitWhenIdle_ = true;
       CancelClick();
