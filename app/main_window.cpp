@@ -263,7 +263,7 @@ void TfrmMain::StartRun(const std::string& mode) {
   settings.xplaneDriver = config_.xplaneDriver;
   settings.ac3dDriver = config_.ac3dDriver;
   settings.debugDir = config_.debugDir;
-  settings.dataDir = std::filesystem::path(config_.programDir) / ".." / ".." / "..";
+  settings.dataDir = SettingsFolderName(config_.programDir);
   auto* thread = new TMyThread(*this, *this, flags_, std::move(settings));
   workerThread_ = thread;
   lastThread_ = thread;
