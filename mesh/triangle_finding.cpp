@@ -57,10 +57,13 @@ class TriangleFinder {
     double lon[3], lat[3];
     int code[3];
     for (int v = 0; v < 3; ++v) {
-      words[v] = VertexWords(tile_.Lines[vertexLines[v]]);
-      lon[v] = ParseNum(words[v][1]);
-      lat[v] = ParseNum(words[v][2]);
-      code[v] = RegionCode(lon[v], lat[v], geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+      // Copied at once: the next look-up may reuse the place (a fan's centre line and a
+      // line four further on share one).
+      const Vertex& vertex = VertexAt(vertexLines[v]);
+      words[v] = vertex.words;
+      lon[v] = vertex.lon;
+      lat[v] = vertex.lat;
+      code[v] = vertex.code;
     }
     bool inside = code[0] == InsideCode && code[1] == InsideCode && code[2] == InsideCode;
     if (!inside) inside = ClassifyTriangle(code[0], code[1], code[2]) > 0;
@@ -87,9 +90,31 @@ class TriangleFinder {
   }
 
  private:
+  struct Vertex {
+    std::size_t line = SIZE_MAX;
+    std::array<std::string_view, 6> words;
+    double lon = 0, lat = 0;
+    int code = 0;
+  };
+
+  // The vertex line read once: a strip's vertex belongs to up to three triangles, taken
+  // from lines close together, so four places by line number keep each until its last use.
+  const Vertex& VertexAt(std::size_t line) {
+    Vertex& v = vertices_[line % vertices_.size()];
+    if (v.line != line) {
+      v.line = line;
+      v.words = VertexWords(tile_.Lines[line]);
+      v.lon = ParseNum(v.words[1]);
+      v.lat = ParseNum(v.words[2]);
+      v.code = RegionCode(v.lon, v.lat, geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+    }
+    return v;
+  }
+
   Run& run_;
   TileMesh& tile_;
   const RunGeometry& geo_;
+  std::array<Vertex, 4> vertices_{};
   std::int64_t lineCount_;
   std::int64_t divisor_;
   std::int64_t lastPosition_ = 0;
