@@ -7,6 +7,7 @@ namespace qvn {
 struct Run;
 struct TileMesh;
 
+// One step with the name a benchmark prints for it.
 struct PipelineStep {
   const char* name;
   void (*run)(Run&, TileMesh&);
