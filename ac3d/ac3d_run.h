@@ -29,7 +29,8 @@ AC3DRunSteps DefaultAC3DRunSteps();
 void GenerateAC3DFiles(Run& run);
 void GenerateAC3DFiles(Run& run, const AC3DRunSteps& steps);
 
-// The model file of tile run.DSFIndex: scenery + "_DSF" + tile number + "_AC3D.ac" in run.dataDir.
+// The model file of tile run.DSFIndex: scenery + "_DSF" + tile number + "_AC3D.ac" in run.dataDir,
+// whose name is kept as written (not normalised).
 std::filesystem::path AC3DFilePath(const Run& run);
 
 }  // namespace qvn

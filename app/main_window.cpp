@@ -50,9 +50,9 @@ TfrmMain::TfrmMain(ShellConfig config) : config_(std::move(config)) {
   setFont(WindowFont());
   BuildControls();
   BuildMenus();
-  setMinimumSize(633, 446);
-  setMaximumSize(633, 520);
-  resize(633, 507);
+  // The controls stand at fixed places, so the window keeps one size: 633 x 488 below
+  // the menu bar.
+  setFixedSize(633, 507);
   RefreshControls();
   ConnectControls();
   client_->installEventFilter(this);
@@ -264,7 +264,7 @@ void TfrmMain::StartRun(const std::string& mode) {
   settings.xplaneDriver = config_.xplaneDriver;
   settings.ac3dDriver = config_.ac3dDriver;
   settings.debugDir = config_.debugDir;
-  settings.dataDir = std::filesystem::path(config_.programDir) / ".." / ".." / "..";
+  settings.dataDir = SettingsFolderName(config_.programDir);
   auto* thread = new TMyThread(*this, *this, flags_, std::move(settings));
   workerThread_ = thread;
   lastThread_ = thread;

@@ -42,6 +42,9 @@ template <std::size_t N>
 QComboBox* List(QWidget* parent, const char* name, const std::array<std::string_view, N>& items, int x, int y,
                 int w) {
   auto* list = Make<QComboBox>(parent, name, x, y, w, 22);
+  // A list that drops down below the box: the default Linux style pops a non-editable list
+  // up over the box with every item and ignores the number of visible rows.
+  list->setStyleSheet("combobox-popup: 0;");
   for (auto item : items) list->addItem(QString::fromUtf8(item.data(), static_cast<int>(item.size())));
   return list;
 }

@@ -25,15 +25,27 @@ inline bool ContainsKey(std::string_view line, std::string_view upperKey) {
   if (upperKey.empty()) return true;
   if (line.size() < upperKey.size()) return false;
   const std::size_t last = line.size() - upperKey.size();
-  for (std::size_t i = 0; i <= last; ++i) {
-    std::size_t k = 0;
-    while (k < upperKey.size()) {
+  const auto matchesAt = [&](std::size_t i) {
+    for (std::size_t k = 0; k < upperKey.size(); ++k) {
       char c = line[i + k];
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != upperKey[k]) break;
-      ++k;
+      if (c != upperKey[k]) return false;
     }
-    if (k == upperKey.size()) return true;
+    return true;
+  };
+  const char first = upperKey[0];
+  if (first < 'A' || first > 'Z') {
+    for (std::size_t i = 0; i <= last; ++i) {
+      if (matchesAt(i)) return true;
+    }
+    return false;
+  }
+  // Every line of a tile is tested for a few keys: only places where the key's first
+  // letter stands, in either case, are compared, and find() looks for them with memchr.
+  for (const char c : {first, static_cast<char>(first - 'A' + 'a')}) {
+    for (std::size_t i = line.find(c); i != std::string_view::npos && i <= last; i = line.find(c, i + 1)) {
+      if (matchesAt(i)) return true;
+    }
   }
   return false;
 }

@@ -99,10 +99,7 @@ MeshText MeshText::Computed(double v) {
   return Word(std::string_view(text, static_cast<std::size_t>(textEnd - text)));
 }
 
-double MeshText::Value() const {
-  if (!IsBoxed()) return std::bit_cast<double>(bits_);
-  return ThreadPool().entries[bits_ & kIdMask].value;
-}
+double MeshText::BoxedValue() const { return ThreadPool().entries[bits_ & kIdMask].value; }
 
 void MeshText::AppendTo(std::string& out) const {
   if (!IsBoxed()) {

@@ -9,6 +9,7 @@
 //    "-0.000000000", "Nan", "-9999", "Image", the empty text), interned in a pool
 //    of the current thread together with its parsed value.
 // Two MeshTexts hold the same text exactly when their bits are equal.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,7 +31,7 @@ class MeshText {
 
   bool IsEmpty() const { return bits_ == EmptyBits(); }
   // ParseNum of the text.
-  double Value() const;
+  double Value() const { return IsBoxed() ? BoxedValue() : std::bit_cast<double>(bits_); }
   std::string Text() const;
   void AppendTo(std::string& out) const;
   bool SameText(MeshText o) const { return bits_ == o.bits_; }
@@ -42,6 +43,7 @@ class MeshText {
   static constexpr std::uint64_t EmptyBits() { return BoxTag; }  // pool id 0
   explicit MeshText(std::uint64_t bits) : bits_(bits) {}
   bool IsBoxed() const { return (bits_ & BoxTag) == BoxTag; }
+  double BoxedValue() const;
   std::uint64_t bits_;
 };
 

@@ -11,18 +11,32 @@
 
 namespace qvn {
 
-void RunTilePipeline(Run& run, TileMesh& tile) {
+std::vector<PipelineStep> TilePipelineSteps(const Run& run) {
   // Only the AC3D model shows PlanePoints and BadTris after the cuts.
-  const bool modelReadsCutInputs = run.RunMode == "ac3d";
-  FindTrianglesInLines(run, tile);
-  SortTrianglesInDSF(run, tile);
-  if (!modelReadsCutInputs) PointTable().swap(tile.PlanePoints);
-  CorrectAreaEdgeTriangles(run, tile);
-  CorrectMultiImageTriangles(run, tile);
-  if (!modelReadsCutInputs) PointTable().swap(tile.BadTris);
-  CreateFinalTriangles(run, tile);
-  if (run.RunMode != "ac3d") ResolveElevations(run, tile);
-  SetSTCoordinatesAndNormals(run, tile);
+  if (run.RunMode == "ac3d") {
+    return {{"find triangles", FindTrianglesInLines},  {"sort triangles", SortTrianglesInDSF},
+            {"area edge", CorrectAreaEdgeTriangles},   {"multi-image cut", CorrectMultiImageTriangles},
+            {"final triangles", CreateFinalTriangles}, {"texture coordinates", SetSTCoordinatesAndNormals}};
+  }
+  return {{"find triangles", FindTrianglesInLines},
+          {"sort triangles",
+           [](Run& r, TileMesh& tile) {
+             SortTrianglesInDSF(r, tile);
+             PointTable().swap(tile.PlanePoints);
+           }},
+          {"area edge", CorrectAreaEdgeTriangles},
+          {"multi-image cut",
+           [](Run& r, TileMesh& tile) {
+             CorrectMultiImageTriangles(r, tile);
+             PointTable().swap(tile.BadTris);
+           }},
+          {"final triangles", CreateFinalTriangles},
+          {"elevations", ResolveElevations},
+          {"texture and normals", SetSTCoordinatesAndNormals}};
+}
+
+void RunTilePipeline(Run& run, TileMesh& tile) {
+  for (const PipelineStep& step : TilePipelineSteps(run)) step.run(run, tile);
 }
 
 }  // namespace qvn

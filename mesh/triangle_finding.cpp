@@ -53,14 +53,15 @@ class TriangleFinder {
 
   void Triangle(std::size_t a, std::size_t b, std::size_t c, std::size_t indexLine) {
     const std::size_t vertexLines[3] = {a, b, c};
-    std::array<std::string_view, 6> words[3];
     double lon[3], lat[3];
     int code[3];
     for (int v = 0; v < 3; ++v) {
-      words[v] = VertexWords(tile_.Lines[vertexLines[v]]);
-      lon[v] = ParseNum(words[v][1]);
-      lat[v] = ParseNum(words[v][2]);
-      code[v] = RegionCode(lon[v], lat[v], geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+      // Copied at once: the next look-up may reuse the place (a fan's centre line and a
+      // line four further on share one).
+      const Vertex& vertex = VertexAt(vertexLines[v]);
+      lon[v] = vertex.lon;
+      lat[v] = vertex.lat;
+      code[v] = vertex.code;
     }
     bool inside = code[0] == InsideCode && code[1] == InsideCode && code[2] == InsideCode;
     if (!inside) inside = ClassifyTriangle(code[0], code[1], code[2]) > 0;
@@ -70,14 +71,7 @@ class TriangleFinder {
     if (!inside && !crossing) return;
 
     BadEdgeTriangle rows;
-    for (int v = 0; v < 3; ++v) {
-      PointRow& row = rows[v];
-      row[Lon] = MeshText::Computed(lon[v]);
-      row[Lat] = MeshText::Computed(lat[v]);
-      row[Elevation] = MeshText::Word(words[v][3]);
-      row[NormalX] = MeshText::Word(words[v][4]);
-      row[NormalZ] = MeshText::Word(words[v][5]);
-    }
+    for (int v = 0; v < 3; ++v) rows[v] = RowAt(vertexLines[v]);
     tile_.PointIndex.push_back(static_cast<std::int64_t>(indexLine));
     tile_.PlanePoints.insert(tile_.PlanePoints.end(), rows.begin(), rows.end());
     if (crossing) {
@@ -87,9 +81,49 @@ class TriangleFinder {
   }
 
  private:
+  struct Vertex {
+    std::size_t line = SIZE_MAX;
+    std::array<std::string_view, 6> words;
+    double lon = 0, lat = 0;
+    int code = 0;
+    bool hasRow = false;
+    PointRow row;
+  };
+
+  // The vertex line read once: a strip's vertex belongs to up to three triangles, taken
+  // from lines close together, so four places by line number keep each until its last use.
+  Vertex& VertexAt(std::size_t line) {
+    Vertex& v = vertices_[line % vertices_.size()];
+    if (v.line != line) {
+      v.line = line;
+      v.words = VertexWords(tile_.Lines[line]);
+      v.lon = ParseNum(v.words[1]);
+      v.lat = ParseNum(v.words[2]);
+      v.code = RegionCode(v.lon, v.lat, geo_.AreaWest, geo_.AreaEast, geo_.AreaSouth, geo_.AreaNorth);
+      v.hasRow = false;
+    }
+    return v;
+  }
+
+  // The vertex's row of PlanePoints: S and T empty, a missing word an empty field.
+  PointRow RowAt(std::size_t line) {
+    Vertex& v = VertexAt(line);
+    if (!v.hasRow) {
+      v.row = PointRow{};
+      v.row[Lon] = MeshText::Computed(v.lon);
+      v.row[Lat] = MeshText::Computed(v.lat);
+      v.row[Elevation] = MeshText::Word(v.words[3]);
+      v.row[NormalX] = MeshText::Word(v.words[4]);
+      v.row[NormalZ] = MeshText::Word(v.words[5]);
+      v.hasRow = true;
+    }
+    return v.row;
+  }
+
   Run& run_;
   TileMesh& tile_;
   const RunGeometry& geo_;
+  std::array<Vertex, 4> vertices_{};
   std::int64_t lineCount_;
   std::int64_t divisor_;
   std::int64_t lastPosition_ = 0;

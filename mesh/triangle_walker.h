@@ -6,7 +6,9 @@
 // A triangle is reported as its three vertex lines (a, b, c) in walk order together
 // with its IndexLine: the first vertex line for a list, the first line of the strip
 // pair the triangle belongs to, or the centre line of a fan.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "mesh/dsf_lines.h"
@@ -45,37 +47,50 @@ std::size_t WalkPrimitive(const DSFLines& lines, PrimitiveType type, std::size_t
                           OnTriangle&& onTriangle) {
   const std::size_t n = lines.size();
   const auto clamp = [n](std::size_t i) { return i < n ? i : n; };
+  // A strip asks about each line up to three times: the answers for the last four lines
+  // are kept.
+  std::array<std::size_t, 4> askedLine;
+  askedLine.fill(SIZE_MAX);
+  std::array<bool, 4> answer{};
+  const auto ends = [&](std::size_t i) {
+    const std::size_t slot = i % askedLine.size();
+    if (askedLine[slot] != i) {
+      askedLine[slot] = i;
+      answer[slot] = EndsPrimitive(lines, i);
+    }
+    return answer[slot];
+  };
   std::size_t cursor = first;
   switch (type) {
     case PrimitiveType::List:
-      if (EndsPrimitive(lines, cursor)) return clamp(cursor);
+      if (ends(cursor)) return clamp(cursor);
       for (;;) {
-        if (EndsPrimitive(lines, cursor + 1)) return clamp(cursor + 1);
-        if (EndsPrimitive(lines, cursor + 2)) return clamp(cursor + 2);
+        if (ends(cursor + 1)) return clamp(cursor + 1);
+        if (ends(cursor + 2)) return clamp(cursor + 2);
         onTriangle(cursor, cursor + 1, cursor + 2, cursor);
         cursor += 3;
-        if (EndsPrimitive(lines, cursor)) return clamp(cursor);
+        if (ends(cursor)) return clamp(cursor);
       }
     case PrimitiveType::Strip:
-      if (EndsPrimitive(lines, cursor)) return clamp(cursor);
+      if (ends(cursor)) return clamp(cursor);
       for (;;) {
-        if (EndsPrimitive(lines, cursor + 1)) return clamp(cursor + 1);
-        if (EndsPrimitive(lines, cursor + 2)) return clamp(cursor + 2);
+        if (ends(cursor + 1)) return clamp(cursor + 1);
+        if (ends(cursor + 2)) return clamp(cursor + 2);
         onTriangle(cursor, cursor + 1, cursor + 2, cursor);
         // Strips alternate winding, so the pair's second triangle takes its vertices 2,4,3.
-        if (!EndsPrimitive(lines, cursor + 3)) onTriangle(cursor + 1, cursor + 3, cursor + 2, cursor);
+        if (!ends(cursor + 3)) onTriangle(cursor + 1, cursor + 3, cursor + 2, cursor);
         cursor += 2;
-        if (EndsPrimitive(lines, cursor + 2) || EndsPrimitive(lines, cursor + 1)) return clamp(cursor);
+        if (ends(cursor + 2) || ends(cursor + 1)) return clamp(cursor);
       }
     case PrimitiveType::Fan: {
-      if (EndsPrimitive(lines, cursor)) return clamp(cursor);
-      if (EndsPrimitive(lines, cursor + 1)) return clamp(cursor + 1);
+      if (ends(cursor)) return clamp(cursor);
+      if (ends(cursor + 1)) return clamp(cursor + 1);
       std::size_t k = 0;
-      if (EndsPrimitive(lines, cursor + 2)) return clamp(cursor + 2);
+      if (ends(cursor + 2)) return clamp(cursor + 2);
       do {
         onTriangle(cursor, cursor + k + 1, cursor + k + 2, cursor);
         ++k;
-      } while (!EndsPrimitive(lines, cursor + k + 2));
+      } while (!ends(cursor + k + 2));
       return clamp(cursor + k + 2);
     }
     case PrimitiveType::None:

@@ -7,12 +7,15 @@
 
 namespace qvn {
 
-std::filesystem::path PathsFileName(const std::string& programFolder) {
+std::string SettingsFolderName(const std::string& programFolder) {
   std::string name = programFolder;
   if (name.empty() || name.back() != '/') name += '/';
   name += "/../../../";
-  name += PathsFileShortName;
   return name;
+}
+
+std::filesystem::path PathsFileName(const std::string& programFolder) {
+  return SettingsFolderName(programFolder) + PathsFileShortName;
 }
 
 std::string PathsFileText(const ToolPaths& paths) {

@@ -10,7 +10,10 @@ namespace qvn {
 
 inline constexpr const char* PathsFileShortName = "qvnpaths.dat";
 
-// The path-settings file three folders above the program's folder.
+// The folder three levels above the program's folder, named as the program names it: the
+// program's folder with its trailing separator, then "/../../../".
+std::string SettingsFolderName(const std::string& programFolder);
+// The path-settings file in that folder.
 std::filesystem::path PathsFileName(const std::string& programFolder);
 // The file's six lines for these paths, each ended by "\n".
 std::string PathsFileText(const ToolPaths& paths);

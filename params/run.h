@@ -33,7 +33,8 @@ struct Run {
 
   // Where debug files go: the current directory unless a test says otherwise.
   std::filesystem::path debugDir = ".";
-  // Program's folder + three levels up: AC3D models and the path-settings file.
+  // Where AC3D models go: the path-settings file's folder, named as SettingsFolderName
+  // names it, so logged model paths read ".../bin//../../../name".
   std::filesystem::path dataDir = ".";
 
   // DSFIndex + 1 as whole-number text: ends log titles, names debug files.

@@ -12,15 +12,18 @@ namespace qvn::detail {
 
 class ComputedTextCache {
  public:
-  ComputedTextCache() : slots_(std::make_unique<Slot[]>(SlotCount)) {}
+  // Every slot starts out holding the text of +0, a true entry, so none needs a flag.
+  ComputedTextCache() : slots_(std::make_unique<Slot[]>(SlotCount)) {
+    const Slot zero{0, MeshText::Computed(0.0)};
+    for (std::size_t k = 0; k < SlotCount; ++k) slots_[k] = zero;
+  }
 
   // MeshText::Computed(v).
   MeshText Text(double v) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     std::uint64_t h = bits * 0x9E3779B97F4A7C15ull;
     Slot& slot = slots_[static_cast<std::size_t>(h >> (64 - SlotBits))];
-    if (slot.used && slot.bits == bits) return slot.text;
-    slot.used = true;
+    if (slot.bits == bits) return slot.text;
     slot.bits = bits;
     slot.text = MeshText::Computed(v);
     return slot.text;
@@ -30,9 +33,8 @@ class ComputedTextCache {
   static constexpr int SlotBits = 14;
   static constexpr std::size_t SlotCount = std::size_t{1} << SlotBits;
   struct Slot {
-    std::uint64_t bits = 0;
+    std::uint64_t bits;
     MeshText text;
-    bool used = false;
   };
   std::unique_ptr<Slot[]> slots_;
 };

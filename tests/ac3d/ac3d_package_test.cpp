@@ -10,6 +10,7 @@
 
 #include "ac3d/ac3d_run.h"
 #include "params/num_text.h"
+#include "params/paths_file.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "xplane/run_recorder.h"
@@ -228,17 +229,20 @@ TEST_F(AC3DPackageTest, Version9RunSkipsTheRasterAndGoesOnToItsClosingLines) {
   const std::string sourceBytes = ReadWholeFile(source / "+33-089.dsf");
   PackageRun r;
   TwoImageJob(r.host, xplane_, "9");
-  r.run.dataDir = data_;
+  // The model goes three folders above the program's, and the log names it that way.
+  const fs::path program = data_ / "Quorvane" / "bin" / "x86_64";
+  fs::create_directories(program);
+  r.run.dataDir = SettingsFolderName(program.string());
 
   GenerateAC3DFiles(r.run);
 
-  const std::string modelPath = (data_ / "KSTF_DSF1_AC3D.ac").string();
   const std::vector<std::string> log =
       Joined({RunHead(source.string()), PipelineLines,
-              {"Writing AC3D file 1", "AC3D file 1 = " + modelPath,
+              {"Writing AC3D file 1", "AC3D file 1 = " + program.string() + "//../../../KSTF_DSF1_AC3D.ac",
                "Done! The AC3D file is located in the program directory.", Dashes}});
   EXPECT_EQ(r.host.Texts(), log);
-  EXPECT_EQ(ImageHeights(ReadWholeFile(modelPath)), std::vector<std::string>(12, "150.000000000"));
+  EXPECT_EQ(ImageHeights(ReadWholeFile(data_ / "KSTF_DSF1_AC3D.ac")),
+            std::vector<std::string>(12, "150.000000000"));
   EXPECT_EQ(ReadWholeFile(source / "+33-089.dsf"), sourceBytes);
   EXPECT_EQ(FilesIn(source), std::vector<std::string>{"+33-089.dsf"});
   EXPECT_EQ(r.run.toolProcess, nullptr);

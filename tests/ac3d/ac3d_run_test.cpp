@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/mesh_tables.h"
+#include "params/paths_file.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
 #include "support/fake_tool_process.h"
@@ -83,14 +84,15 @@ TEST_F(AC3DDriverTest, EveryTileRunsItsStepsAndOnlyTilesWithTrianglesGetAModel) 
     RecordedRun r;
     r.run.params = run().params;
     r.run.params.Version = version;
-    r.run.dataDir = tmp_.path();
+    r.run.dataDir = SettingsFolderName("/opt/q/bin");
     calls_.clear();
     tools_.released = 0;
 
     GenerateAC3DFiles(r.run, steps_);
 
     const bool raster = std::string(version) == "11" || std::string(version) == "10";
-    const std::string model = (tmp_.path() / "KSTF_DSF1_AC3D.ac").string();
+    // The folder as the program names it, doubled separator and all.
+    const std::string model = "/opt/q/bin//../../../KSTF_DSF1_AC3D.ac";
     std::vector<std::string> calls = {"find 1", "raster 1", "sort 1", "edge 1", "multi 1", "final 1", "st 1",
                                       "model " + model, "find 2", "raster 2", "sort 2", "edge 2", "multi 2",
                                       "final 2", "st 2"};

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScrollBar>
 
 #include "app/shell_fixture.h"
 
@@ -23,8 +25,6 @@ std::vector<std::string> Items(QComboBox* list) {
 TEST_F(MainWindow, ControlsCarryTheirCaptionsDefaultsAndItems) {
   Make();
   EXPECT_EQ(main->windowTitle().toStdString(), "Quorvane");
-  EXPECT_EQ(main->minimumSize(), QSize(633, 446));
-  EXPECT_EQ(main->maximumSize(), QSize(633, 520));
   EXPECT_EQ(main->size(), QSize(633, 507));
   EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
   const std::pair<const char*, const char*> captions[] = {
@@ -61,6 +61,50 @@ TEST_F(MainWindow, ControlsCarryTheirCaptionsDefaultsAndItems) {
   EXPECT_EQ(paths.size(), QSize(518, 91));
   EXPECT_EQ(Find<QLineEdit>("txtDSFToolPath")->geometry(), QRect(152, 17, 352, 22));
   EXPECT_EQ(Find<QPushButton>("btn7zipPath")->geometry(), QRect(16, 48, 130, 25));
+}
+
+// The controls stand at fixed places: a lower window cut the button row in half and hid
+// the status line.
+TEST_F(MainWindow, WindowCannotBeResizedSoTheButtonRowAndStatusStayWhole) {
+  Make();
+  main->show();
+  EXPECT_EQ(main->minimumSize(), QSize(633, 507));
+  EXPECT_EQ(main->maximumSize(), QSize(633, 507));
+  for (const QSize asked : {QSize(633, 446), QSize(633, 520), QSize(700, 600)}) {
+    main->resize(asked);
+    EXPECT_EQ(main->size(), QSize(633, 507));
+  }
+  QWidget* client = main->centralWidget();
+  EXPECT_EQ(client->size(), QSize(633, 488));
+  for (const char* name : {"btnSaveInput", "btnGenerateXPlane", "btnCancel", "ProgressBar", "lblStatus"}) {
+    EXPECT_TRUE(client->rect().contains(Find<QWidget>(name)->geometry())) << name;
+  }
+}
+
+// The default Linux style popped the image sizes up all 13 at once.
+TEST_F(MainWindow, LongListsOpenWithTwelveRows) {
+  Make();
+  main->show();
+  const struct {
+    const char* name;
+    int rows;  // rows in view when the list opens at its first item
+    bool scrolls;
+  } cases[] = {{"cmboImageSize", 12, true}, {"cmboLayerGroup", 11, false}};
+  for (const auto& c : cases) {
+    auto* list = Find<QComboBox>(c.name);
+    list->setCurrentIndex(0);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible()) << c.name;
+    int rows = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      const QRect row = view->visualRect(list->model()->index(i, 0));
+      if (row.top() >= 0 && row.bottom() < view->viewport()->height()) ++rows;
+    }
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(view->verticalScrollBar()->maximum() > 0, c.scrolls) << c.name;
+    list->hidePopup();
+  }
 }
 
 TEST_F(MainWindow, TabOrderFollowsTheParameterOrder) {

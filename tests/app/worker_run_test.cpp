@@ -213,7 +213,9 @@ TEST_F(WorkerRun, AC3DMenuWritesTheTileModelBesideThePathSettingsFile) {
   EXPECT_FALSE(main->Flags().RunFailed);
   const fs::path model = PathsFile().parent_path() / "KSTF_DSF1_AC3D.ac";
   ASSERT_GE(Log().size(), 3u);
-  EXPECT_EQ(Log()[Log().size() - 3], "AC3D file 1 = " + (ProgramDir() / ".." / ".." / ".." / "KSTF_DSF1_AC3D.ac").string());
+  // The path as the program names it, with the doubled separator after its own folder.
+  EXPECT_EQ(Log()[Log().size() - 3],
+            "AC3D file 1 = " + ProgramDir().string() + "//../../../KSTF_DSF1_AC3D.ac");
   EXPECT_EQ(Log()[Log().size() - 2], "Done! The AC3D file is located in the program directory.");
   EXPECT_EQ(Status(), "Done! The AC3D file is located in the program directory.");
   EXPECT_EQ(ReadText(model).substr(0, 6), "AC3Db\n");

@@ -171,6 +171,24 @@ TEST_F(TriangleFinding, InsideTrianglesOnlyLeaveTheCrossingTablesEmpty) {
   EXPECT_EQ(Debug("dbg_badedgepoints"), "");
 }
 
+// Every triangle of a fan takes the centre line, however many vertex lines lie between.
+TEST_F(TriangleFinding, LongFanKeepsItsCentreInEveryTriangle) {
+  std::string text = "BEGIN_PATCH 1 0.0 -1.0 1 5\nBEGIN_PRIMITIVE 2\nPATCH_VERTEX 0.5 0.5 100 0 0\n";
+  for (int k = 1; k <= 9; ++k)
+    text += "PATCH_VERTEX 0." + std::to_string(k) + " 0.25 " + std::to_string(100 + k) + " 0 0\n";
+  tile_.Lines = DSFLines(text + "END_PRIMITIVE\nEND_PATCH\n");
+  FindTrianglesInLines(run_, tile_);
+
+  ASSERT_EQ(tile_.PlanePoints.size(), 3u * 8);
+  for (int t = 0; t < 8; ++t) {
+    const std::size_t row = 3 * static_cast<std::size_t>(t);
+    EXPECT_EQ(tile_.PlanePoints[row][Elevation].Text(), "100") << t;
+    EXPECT_EQ(tile_.PlanePoints[row + 1][Elevation].Text(), std::to_string(101 + t)) << t;
+    EXPECT_EQ(tile_.PlanePoints[row + 2][Elevation].Text(), std::to_string(102 + t)) << t;
+    EXPECT_EQ(tile_.PlanePoints[row][Lon].Text(), "0.500000000") << t;
+  }
+}
+
 TEST_F(TriangleFinding, DebugFileThatCannotBeWrittenEndsTheRunWithCompleteTables) {
   flags_.DebugOutput = true;
   run_.debugDir = dir_ / "missing";

@@ -8,6 +8,10 @@
 namespace qvn {
 namespace {
 
+// Some assignments take a std::string literal (""s): assigning a plain literal there makes
+// GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
+using namespace std::string_literals;
+
 TEST(YesNo, YesAnywhereInAnyCaseIsTrue) {
   struct Case {
     const char* text;
@@ -44,8 +48,8 @@ TEST(JobParameters, StartValuesAreTheWindowsOpeningChoices) {
 
 TEST(JobParameters, ResetValuesDifferFromStartOnlyInImageSizeAndKeepLITonly) {
   JobParameters current;
-  current.Scenery = "x";
-  current.ImageSize = "4";
+  current.Scenery = "x"s;
+  current.ImageSize = "4"s;
   current.LITonly = true;
   current.UseOverlays = true;
   const JobParameters reset = ResetValues(current);

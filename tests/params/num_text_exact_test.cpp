@@ -245,8 +245,8 @@ TEST(ParseNumExact, MatchesTheGrammarAndRoundingOnGeneratedTexts) {
     std::string text = rng() % 4 == 0 ? "-" : "";
     for (int j = 0; j < length; ++j) text += static_cast<char>('0' + rng() % 10);
     const int point = std::uniform_int_distribution<int>(0, length)(rng);
-    if (rng() % 8) text.insert(text.size() - point, ".");
-    if (rng() % 3 == 0) text += "e" + std::to_string(std::uniform_int_distribution<int>(-30, 30)(rng));
+    if (rng() % 8) text.insert(text.size() - point, 1, '.');
+    if (rng() % 3 == 0) text += 'e' + std::to_string(std::uniform_int_distribution<int>(-30, 30)(rng));
     check(text);
   }
 }

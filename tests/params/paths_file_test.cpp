@@ -23,6 +23,7 @@ TEST(PathsFile, NameIsThreeFoldersAboveTheProgram) {
   EXPECT_EQ(PathsFileName("/opt/Q.app/Contents/MacOS/").string(),
             "/opt/Q.app/Contents/MacOS//../../../qvnpaths.dat");
   EXPECT_EQ(PathsFileName("/opt/q/bin").string(), "/opt/q/bin//../../../qvnpaths.dat");
+  EXPECT_EQ(SettingsFolderName("/opt/q/bin"), "/opt/q/bin//../../../");
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "a" / "b" / "c");
   Write(dir.path() / "qvnpaths.dat", "[Paths]\nXplane = /found\n");

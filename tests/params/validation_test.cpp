@@ -13,6 +13,9 @@ namespace {
 using testing::FakeFormUi;
 using testing::LoggedLine;
 using testing::TempDir;
+// Some assignments take a std::string literal (""s): assigning a plain literal there makes
+// GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
+using namespace std::string_literals;
 
 const std::string Empty =
     "One or more of the fields is empty, please complete the form before attempting to the generate the scenery "
@@ -81,11 +84,11 @@ TEST_F(ValidationTest, FirstFailingRuleIsLoggedAsStatus) {
       {"empty scenery", [](auto& p, auto&) { p.Scenery = ""; }, Empty},
       {"empty far LOD", [](auto& p, auto&) { p.FarLOD = ""; }, Empty},
       {"empty field before bad paths", [](auto& p, auto& t) { p.LatNorth = "", t.XPlanePath = "Not Found"; }, Empty},
-      {"blank is not empty", [](auto& p, auto&) { p.Scenery = " "; }, {}},
+      {"blank is not empty", [](auto& p, auto&) { p.Scenery = " "s; }, {}},
       {"scenery with slash", [](auto& p, auto&) { p.Scenery = "a/b"; }, BadName},
       {"scenery with backslash", [](auto& p, auto&) { p.Scenery = "..\\x"; }, BadName},
       {"scenery dot dot", [](auto& p, auto&) { p.Scenery = ".."; }, BadName},
-      {"scenery dot", [](auto& p, auto&) { p.Scenery = "."; }, BadName},
+      {"scenery dot", [](auto& p, auto&) { p.Scenery = "."s; }, BadName},
       {"scenery with tab", [](auto& p, auto&) { p.Scenery = "a\tb"; }, BadName},
       {"scenery name before path rules", [](auto& p, auto& t) { p.Scenery = "/", t.DSFToolPath = ""; }, BadName},
       {"dotted scenery name", [](auto& p, auto&) { p.Scenery = "..a.b"; }, {}},
@@ -106,7 +109,7 @@ TEST_F(ValidationTest, FirstFailingRuleIsLoggedAsStatus) {
       {"comma rule", [](auto& p, auto&) { p.LatNorth = "33,9", p.LatSouth = "-5"; }, Comma},
       {"comma in LOD", [](auto& p, auto&) { p.NearLOD = "0,0"; }, Comma},
       {"count 1.5", [](auto& p, auto&) { p.LonImages = "1.5"; }, Counts},
-      {"count 0", [](auto& p, auto&) { p.LatImages = "0"; }, Counts},
+      {"count 0", [](auto& p, auto&) { p.LatImages = "0"s; }, Counts},
       {"count -2", [](auto& p, auto&) { p.LonImages = "-2"; }, Counts},
       {"count 2x", [](auto& p, auto&) { p.LonImages = "2x"; }, Counts},
       {"count beyond 32 bits", [](auto& p, auto&) { p.LonImages = "2147483648"; }, Counts},

@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 using testing::LoggedLine;
 using testing::RecordedRun;
 using testing::TempFolder;
+// Some assignments take a std::string literal (""s): assigning a plain literal there makes
+// GCC 12 at -O3 report a false -Wrestrict overlap inside std::string.
+using namespace std::string_literals;
 
 // Two columns, one row, 0.125 degrees each, from 88.5 W and 33.5 N.
 void KSTFGrid(Run& run, const fs::path& xplane) {
@@ -69,12 +72,12 @@ TEST(PolygonDefinitions, WritesOneFilePerImageAndTheirDefinitionLines) {
 TEST(PolygonDefinitions, SingleImageDebugNamesSidTextureButKeepsOwnNightTextureAndImageSize) {
   RecordedRun r;
   KSTFGrid(r.run, "/nowhere");
-  r.run.params.ImageType = "DDS";
-  r.run.params.ImageSize = "512";
+  r.run.params.ImageType = "DDS"s;
+  r.run.params.ImageSize = "512"s;
   r.run.params.LITtextures = true;
   r.run.params.LITonly = true;  // plays no part here: the day texture stays
-  r.run.params.LayerGroup = "terrain";
-  r.run.params.LayerOffset = "2";
+  r.run.params.LayerGroup = "terrain"s;
+  r.run.params.LayerOffset = "2"s;
   r.run.flags.SingleImageDebug = true;
 
   EXPECT_EQ(PolygonDefinitionText(r.run, 1, 0),
