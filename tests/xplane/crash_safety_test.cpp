@@ -24,17 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DrapedPolygonJob;
 using testing::FolderContents;
+using testing::MakeDefaultSceneryFolder;
+using testing::MakeDSF;
+using testing::Method1Job;
 using testing::RecordedRun;
 using testing::SourceTileText;
 using testing::TempFolder;
 using test::ScopedEnv;
-
-void Convert(const std::vector<std::string>& argv) {
-  auto tool = MakeToolProcess();
-  tool->SetCommandLine(argv);
-  tool->Execute();
-  ASSERT_EQ(tool->ExitStatus(), 0) << tool->CommandLineText();
-}
 
 // An X-Plane 11 folder with a packed default DSF of tile +33-089, and the outputs of an
 // earlier run: the tile's DSF in the scenery package and its exclusion DSF.
@@ -42,23 +38,19 @@ class CrashSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     xplane_ = tmp_.path() / "X-Plane 11";
-    source_ = xplane_ / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+    source_ = MakeDefaultSceneryFolder(xplane_);
     package_ = xplane_ / "Custom Scenery" / "KSTF" / "Earth nav data" / "+30-090";
     exclusion_ = xplane_ / "Custom Scenery" / "0QVNexcludes0" / "Earth nav data" / "+30-090";
-    for (const fs::path& p : {source_, package_, exclusion_, tmp_.path() / "made", tmp_.path() / "tmp"})
+    for (const fs::path& p : {package_, exclusion_, tmp_.path() / "made", tmp_.path() / "tmp"})
       fs::create_directories(p);
     const fs::path made = tmp_.path() / "made";
-    WriteFile(made / "source.txt", SourceTileText);
-    Convert({QVN_DSFTOOL_STANDIN, "-text2dsf", (made / "source.txt").string(), (made / "+33-089.dsf").string()});
-    Convert({"7za", "a", (made / "packed.7z").string(), (made / "+33-089.dsf").string()});
-    fs::rename(made / "packed.7z", source_ / "+33-089.dsf");
+    MakeDSF(made, SourceTileText, source_ / "+33-089.dsf", true);
     for (const char* tile : {"+33-089.dsf", "+33-088.dsf"}) WriteFile(package_ / tile, "an earlier run's DSF");
-    WriteFile(made / "exclusion.txt",
-              "A\n800\nDSF2TEXT\nPROPERTY sim/overlay 1\nPROPERTY sim/west -89\nPROPERTY sim/east -88\n"
-              "PROPERTY sim/north 34\nPROPERTY sim/south 33\n"
-              "PROPERTY sim/exclude_bch -88.900000000/33.100000000/-88.800000000/33.200000000\n");
-    Convert({QVN_DSFTOOL_STANDIN, "-text2dsf", (made / "exclusion.txt").string(),
-             (exclusion_ / "+33-089.dsf").string()});
+    MakeDSF(made,
+            "A\n800\nDSF2TEXT\nPROPERTY sim/overlay 1\nPROPERTY sim/west -89\nPROPERTY sim/east -88\n"
+            "PROPERTY sim/north 34\nPROPERTY sim/south 33\n"
+            "PROPERTY sim/exclude_bch -88.900000000/33.100000000/-88.800000000/33.200000000\n",
+            exclusion_ / "+33-089.dsf", false);
   }
 
   // Every DSF the user keeps, with its bytes; with newMeshDone, a tile's new mesh DSF
@@ -82,15 +74,12 @@ class CrashSafetyTest : public ::testing::Test {
     return found;
   }
 
-  // The three-image draped job, or with method 1 one image of tile +33-089.
+  // The three-image draped job, or the method-1 job of one image in tile +33-089.
   void Job(RecordedRun& r, int method) const {
-    DrapedPolygonJob(r.host, xplane_);
-    if (method != 1) return;
-    r.host.params.Method = "(1) New mesh";
-    r.host.params.LonImages = "1";
-    r.host.params.LonWest = "-88.5";
-    r.host.params.LonEast = "-88.25";
-    r.host.paths.SevenZipPath = "7za";
+    if (method == 1)
+      Method1Job(r.host, xplane_);
+    else
+      DrapedPolygonJob(r.host, xplane_);
   }
 
   TempFolder tmp_;

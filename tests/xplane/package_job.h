@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "params/text_file.h"
+#include "process/tool_process.h"
 #include "support/recording_host.h"
 
 namespace qvn::testing {
@@ -60,6 +63,42 @@ inline std::vector<std::pair<std::string, std::string>> FolderContents(const fs:
       files.emplace_back(fs::relative(e.path(), folder).string(), ReadWholeFile(e.path()));
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The job above as a method-1 job of one image, -88.5 to -88.25 W, in tile +33-089.
+inline void Method1Job(qvn::test::RecordingHost& host, const fs::path& xplane) {
+  DrapedPolygonJob(host, xplane);
+  host.params.Method = "(1) New mesh";
+  host.params.LonImages = "1";
+  host.params.LonWest = "-88.5";
+  host.params.LonEast = "-88.25";
+  host.paths.SevenZipPath = "7za";
+}
+
+// The folder of X-Plane 11's default DSF of tile +33-089, made below xplane.
+inline fs::path MakeDefaultSceneryFolder(const fs::path& xplane) {
+  const fs::path folder = xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
+  fs::create_directories(folder);
+  fs::create_directories(xplane / "Custom Scenery");
+  return folder;
+}
+
+// Makes the DSF dsf from text with the stand-in, working in the folder work; packed, it
+// is a 7-Zip archive holding the DSF under dsf's own name.
+inline void MakeDSF(const fs::path& work, const std::string& text, const fs::path& dsf, bool packed) {
+  fs::create_directories(work);
+  const fs::path plain = work / dsf.filename();
+  WriteFile(work / "source.txt", text);
+  auto tool = MakeToolProcess();
+  tool->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (work / "source.txt").string(), plain.string()});
+  tool->Execute();
+  ASSERT_EQ(tool->ExitStatus(), 0) << tool->CommandLineText();
+  if (packed) {
+    tool->SetCommandLine({"7za", "a", (work / "packed.7z").string(), plain.string()});
+    tool->Execute();
+    ASSERT_EQ(tool->ExitStatus(), 0) << tool->CommandLineText();
+  }
+  fs::rename(packed ? work / "packed.7z" : plain, dsf);
 }
 
 }  // namespace qvn::testing

@@ -31,6 +31,9 @@ using testing::TempFolder;
 using testing::DrapedPolygonJob;
 using testing::FilesUnder;
 using testing::FolderContents;
+using testing::MakeDefaultSceneryFolder;
+using testing::MakeDSF;
+using testing::Method1Job;
 using testing::SourceTileText;
 
 const std::string Dashes = "-------------------------------------";
@@ -444,10 +447,7 @@ TEST(XPlaneRunPackage, Method1JobCarriesTheSourceRasterIntoTheNewDSF) {
   if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
   TempFolder tmp;
   const fs::path xplane = tmp.path() / "X-Plane 11";
-  const fs::path source =
-      xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
-  fs::create_directories(xplane / "Custom Scenery");
-  fs::create_directories(source);
+  const fs::path source = MakeDefaultSceneryFolder(xplane);
   fs::create_directories(tmp.path() / "tmp");
   fs::create_directories(tmp.path() / "captured");
   WriteFile(tmp.path() / "samples.raw", std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8));
@@ -455,22 +455,12 @@ TEST(XPlaneRunPackage, Method1JobCarriesTheSourceRasterIntoTheNewDSF) {
   text.insert(text.find("BEGIN_PATCH"),
               "RASTER_DEF elevation\nRASTER_DATA version=1 bpp=2 flags=5 width=2 height=2 scale=1.0 offset=0.0 " +
                   (tmp.path() / "samples.raw").string() + "\n");
-  WriteFile(tmp.path() / "source.txt", text);
-  auto tool = MakeToolProcess();
-  tool->SetCommandLine(
-      {QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(), (source / "+33-089.dsf").string()});
-  tool->Execute();
-  ASSERT_EQ(tool->ExitStatus(), 0);
+  MakeDSF(tmp.path() / "made", text, source / "+33-089.dsf", false);
   const auto sourceBefore = FolderContents(source);
   ScopedEnv work("TMPDIR", (tmp.path() / "tmp").string());
   ScopedEnv capture("QVN_DSFTOOL_CAPTURE_DIR", (tmp.path() / "captured").string());
   RecordedRun r;
-  DrapedPolygonJob(r.host, xplane);
-  r.host.params.Method = "(1) New mesh";
-  r.host.params.LonImages = "1";
-  r.host.params.LonWest = "-88.5";
-  r.host.params.LonEast = "-88.25";
-  r.host.paths.SevenZipPath = "7za";
+  Method1Job(r.host, xplane);
 
   GenerateXPlaneFiles(r.run);
 
@@ -490,34 +480,15 @@ TEST(XPlaneRunPackage, Method1JobWritesThePackedNewMeshAndLeavesThePackedSourceA
   if (std::string(QVN_DSFTOOL_STANDIN).empty()) GTEST_SKIP() << "no DSFTool stand-in built";
   TempFolder tmp;
   const fs::path xplane = tmp.path() / "X-Plane 11";
-  const fs::path source =
-      xplane / "Global Scenery" / "X-Plane 11 Global Scenery" / "Earth nav data" / "+30-090";
-  fs::create_directories(xplane / "Custom Scenery");
-  fs::create_directories(source);
-  fs::create_directories(tmp.path() / "made");
+  const fs::path source = MakeDefaultSceneryFolder(xplane);
   fs::create_directories(tmp.path() / "captured");
-  WriteFile(tmp.path() / "source.txt", SourceTileText);
-  auto tool = MakeToolProcess();
-  tool->SetCommandLine({QVN_DSFTOOL_STANDIN, "-text2dsf", (tmp.path() / "source.txt").string(),
-                        (tmp.path() / "made" / "+33-089.dsf").string()});
-  tool->Execute();
-  ASSERT_EQ(tool->ExitStatus(), 0);
-  tool->SetCommandLine({"7za", "a", (tmp.path() / "made" / "packed.7z").string(),
-                        (tmp.path() / "made" / "+33-089.dsf").string()});
-  tool->Execute();
-  ASSERT_EQ(tool->ExitStatus(), 0);
-  fs::rename(tmp.path() / "made" / "packed.7z", source / "+33-089.dsf");
+  MakeDSF(tmp.path() / "made", SourceTileText, source / "+33-089.dsf", true);
   const auto sourceBefore = FolderContents(source);
   ScopedEnv capture("QVN_DSFTOOL_CAPTURE_DIR", (tmp.path() / "captured").string());
   RecordedRun r;
-  DrapedPolygonJob(r.host, xplane);
-  r.host.params.Method = "(1) New mesh";
-  r.host.params.LonImages = "1";
-  r.host.params.LonWest = "-88.5";
-  r.host.params.LonEast = "-88.25";
+  Method1Job(r.host, xplane);
   r.host.params.LatSouth = "33.5";
   r.host.params.LatNorth = "33.75";
-  r.host.paths.SevenZipPath = "7za";
 
   GenerateXPlaneFiles(r.run);
 
