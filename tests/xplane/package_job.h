@@ -15,6 +15,8 @@
 namespace qvn::testing {
 
 namespace fs = std::filesystem;
+// Assigned as std::string: GCC 12 at -O3 warns falsely (-Wrestrict) on short literals.
+using namespace std::string_literals;
 
 // Every regular file below root, relative to it, sorted.
 inline std::vector<std::string> FilesUnder(const fs::path& root) {
@@ -28,17 +30,17 @@ inline std::vector<std::string> FilesUnder(const fs::path& root) {
 // Three images of a quarter degree from 88.375 W: the middle one crosses into the next tile.
 inline void DrapedPolygonJob(qvn::test::RecordingHost& host, const fs::path& xplane) {
   JobParameters& p = host.params;
-  p.Scenery = "KSTF";
-  p.LonImages = "3";
-  p.LatImages = "1";
-  p.LonWest = "-88.375";
-  p.LonEast = "-87.625";
-  p.LatSouth = "33.5";
-  p.LatNorth = "33.75";
-  p.ImageType = "PNG";
-  p.ImageSize = "2048";
-  p.Version = "11";
-  p.Method = "(2) Draped Poly";
+  p.Scenery = "KSTF"s;
+  p.LonImages = "3"s;
+  p.LatImages = "1"s;
+  p.LonWest = "-88.375"s;
+  p.LonEast = "-87.625"s;
+  p.LatSouth = "33.5"s;
+  p.LatNorth = "33.75"s;
+  p.ImageType = "PNG"s;
+  p.ImageSize = "2048"s;
+  p.Version = "11"s;
+  p.Method = "(2) Draped Poly"s;
   p.LITtextures = true;
   host.paths.XPlanePath = xplane.string();
   host.paths.DSFToolPath = QVN_DSFTOOL_STANDIN;
@@ -68,11 +70,11 @@ inline std::vector<std::pair<std::string, std::string>> FolderContents(const fs:
 // The job above as a method-1 job of one image, -88.5 to -88.25 W, in tile +33-089.
 inline void Method1Job(qvn::test::RecordingHost& host, const fs::path& xplane) {
   DrapedPolygonJob(host, xplane);
-  host.params.Method = "(1) New mesh";
-  host.params.LonImages = "1";
-  host.params.LonWest = "-88.5";
-  host.params.LonEast = "-88.25";
-  host.paths.SevenZipPath = "7za";
+  host.params.Method = "(1) New mesh"s;
+  host.params.LonImages = "1"s;
+  host.params.LonWest = "-88.5"s;
+  host.params.LonEast = "-88.25"s;
+  host.paths.SevenZipPath = "7za"s;
 }
 
 // The folder of X-Plane 11's default DSF of tile +33-089, made below xplane.
