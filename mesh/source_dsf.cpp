@@ -7,18 +7,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
-#include <cstring>
 
 #include "mesh/mesh_tables.h"
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "process/work_folder.h"
 #include "process/tool_commands.h"
-#include "process/tool_process.h"
+#include "process/tool_process_scope.h"
+#include "process/work_folder.h"
 
 namespace qvn {
 namespace {
@@ -92,8 +93,6 @@ void KeepTextBesideSource(const std::string& text, const std::string& workText, 
 // keptText is empty when no copy is to be kept beside the source.
 std::string ConvertSourceDSF(Run& run, TileMesh& tile, const std::string& source, const std::string& keptText) {
   run.Log("Converting original DSF " + run.DSFNumber(), true);
-  if (run.toolProcess == nullptr) throw RunError("No process object for the run's tools");
-  ToolProcess& tool = *run.toolProcess;
   const std::string name = FileNameOf(source);
   const bool packed = !StartsWithDSFMagic(source);
   // Held here until the conversion has succeeded: a failure removes the folder at once.
@@ -104,16 +103,12 @@ std::string ConvertSourceDSF(Run& run, TileMesh& tile, const std::string& source
   if (packed) {
     // 7-Zip knows an archive by its content, whatever its name: it is read where it lies.
     dsf = work.File(name);
-    tool.SetCommandLine(UnpackArchiveCommand(run.paths.SevenZipPath, work.Path(), source));
-    tool.Execute();
-    const int status = tool.ExitStatus();
+    const int status = RunTool(run, UnpackArchiveCommand(run.paths.SevenZipPath, work.Path(), source));
     if (status != 0 || !FileExists(dsf))
       FailConversion(run, source, "7-Zip could not unpack it (exit status " + std::to_string(status) + ")");
   }
   const std::string textPath = work.File(name + ".txt");
-  tool.SetCommandLine(DSFToTextCommand(run.paths.DSFToolPath, dsf, textPath));
-  tool.Execute();
-  const int status = tool.ExitStatus();
+  const int status = RunTool(run, DSFToTextCommand(run.paths.DSFToolPath, dsf, textPath));
 
   std::string text;
   std::string why;
@@ -124,7 +119,8 @@ std::string ConvertSourceDSF(Run& run, TileMesh& tile, const std::string& source
   else if (const std::string fault = DSFTextFault(text); !fault.empty())
     why = fault;
   if (!why.empty()) FailConversion(run, source, why);
-  if (packed) std::filesystem::remove(dsf);  // only the text is read from here on
+  std::error_code ec;
+  if (packed) std::filesystem::remove(dsf, ec);  // only the text is read from here on
   if (!keptText.empty()) KeepTextBesideSource(text, textPath, keptText);
   tile.ElevationRasterPath = textPath + ".elevation.raw";
   tile.SourceWork = std::move(workFolder);
@@ -175,7 +171,7 @@ int PrimitiveTypeOf(std::string_view line) {
 
 void ReadSourceDSF(Run& run, TileMesh& tile) {
   const std::string source = HostPath(run.tiles.DSFPaths.at(run.DSFIndex));
-  const std::string keptText = source + ".txt";
+  const std::string keptText = DSFTextPath(run);
   tile.SourceWork.reset();
   tile.ElevationRasterPath = keptText + ".elevation.raw";
   tile.ReadKeptText = false;

@@ -123,6 +123,10 @@ void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std
   }
 }
 
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) throw RunError("Cannot write " + to.string() + ": " + ErrnoText(errno));
+}
+
 void WriteFile(const std::filesystem::path& path, std::string_view content) {
   WriteWithFlags(path, content, O_WRONLY | O_CREAT | O_TRUNC, "create");
 }

@@ -21,6 +21,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view content);
 // The same for content given as pieces written one after another.
 void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::string_view>& pieces);
+// Renames from over to (replacing what carries that name); raises RunError naming to when it cannot.
+void RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 // Creates or truncates path and writes content (files the user does not keep).
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 // Appends content, creating the file when missing.

@@ -31,11 +31,10 @@ class ToolProcessScope {
 };
 
 // Runs argv through the run's process object to its end; returns its exit status.
-inline int RunTool(Run& run, std::vector<std::string> argv) {
-  if (run.toolProcess == nullptr) throw RunError("No external-process object to run " + argv.front());
-  run.toolProcess->SetCommandLine(std::move(argv));
-  run.toolProcess->Execute();
-  return run.toolProcess->ExitStatus();
-}
+int RunTool(Run& run, std::vector<std::string> argv);
+
+// Has DSFTool make the DSF dsf from the text file text. Empty when it exited 0 and left a
+// whole DSF; otherwise why not.
+std::string TextToDSFFault(Run& run, const std::string& text, const std::string& dsf);
 
 }  // namespace qvn

@@ -1,8 +1,5 @@
 #include "xplane/draped_polygon_dsf.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <system_error>
@@ -13,7 +10,6 @@
 #include "params/text_file.h"
 #include "params/image_names.h"
 #include "xplane/scenery_folders.h"
-#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
 #include "process/tool_process_scope.h"
@@ -114,14 +110,12 @@ void WriteDrapedPolygonDSF(Run& run) {
   run.Log("Converting new overlay DSF " + number, true);
   run.Log("New overlay DSF " + number + " = " + dsfPath, true);
   const std::string workDSF = work.File(tileName + ".dsf");
-  const int status = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, textPath, workDSF));
-  const std::string fault = status != 0 ? "DSFTool exited with status " + FmtNum(1, 0, status) : DSFFileFault(workDSF);
+  const std::string fault = TextToDSFFault(run, textPath, workDSF);
   if (!fault.empty()) {
     run.Log("  An error occurred while converting new overlay DSF " + number, true);
     throw RunError("Converting " + textPath + " failed: " + fault);
   }
-  if (std::rename(workDSF.c_str(), dsfPath.c_str()) != 0)
-    throw RunError("Cannot write " + dsfPath + ": " + std::strerror(errno));
+  RenameReplacing(workDSF, dsfPath);
 }
 
 }  // namespace qvn

@@ -1,9 +1,6 @@
 #include "xplane/new_mesh_dsf.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -19,7 +16,6 @@
 #include "params/version.h"
 #include "xplane/patch_filter.h"
 #include "xplane/scenery_folders.h"
-#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
 #include "process/tool_process_scope.h"
@@ -160,17 +156,14 @@ void WriteNewDSF(Run& run, TileMesh& tile) {
   if (run.flags.DebugOutput) {
     // Debug output keeps the whole text beside the DSF, also when its conversion fails.
     const std::string kept = newDSFPath + ".newdsf.txt";
-    if (std::rename(textPath.c_str(), kept.c_str()) != 0)
-      throw RunError("Cannot write " + kept + ": " + std::strerror(errno));
+    RenameReplacing(textPath, kept);
     textPath = kept;
   }
 
   run.Log("Converting new DSF " + number, true);
   run.Log("New DSF " + number + " = " + dsfPath);
   const std::string workDSF = work.File(tileName + ".dsf");
-  const int converted = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, textPath, workDSF));
-  const std::string fault = converted != 0 ? "DSFTool exited with status " + FmtNum(1, 0, converted)
-                                           : DSFFileFault(workDSF);
+  const std::string fault = TextToDSFFault(run, textPath, workDSF);
   if (!fault.empty()) {
     run.Log("  An error occurred while converting new DSF " + number, true);
     throw RunError("Converting " + textPath + " failed: " + fault);
@@ -188,8 +181,7 @@ void WriteNewDSF(Run& run, TileMesh& tile) {
     finished = archive;
   }
   // One rename puts the finished file in place of an earlier one.
-  if (std::rename(finished.c_str(), dsfPath.c_str()) != 0)
-    throw RunError("Cannot write " + dsfPath + ": " + std::strerror(errno));
+  RenameReplacing(finished, dsfPath);
 }
 
 }  // namespace qvn

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,7 +16,6 @@
 #include "params/run.h"
 #include "params/run_error.h"
 #include "params/text_file.h"
-#include "process/dsf_check.h"
 #include "process/tool_commands.h"
 #include "process/tool_process.h"
 #include "process/tool_process_scope.h"
@@ -147,11 +144,9 @@ void WriteExclusion(Run& run, TileMesh& tile) {
 
   run.Log("Converting new exclude DSF " + number, true);
   const std::string madeDSF = work.File(dsfName);
-  const int status = RunTool(run, TextToDSFCommand(run.paths.DSFToolPath, newText, madeDSF));
-  const std::string fault = status != 0 ? "DSFTool exited with status " + FmtNum(1, 0, status) : DSFFileFault(madeDSF);
+  const std::string fault = TextToDSFFault(run, newText, madeDSF);
   if (!fault.empty()) FailExclusion(run, "new exclude DSF", fault);
-  if (std::rename(madeDSF.c_str(), p.dsf.c_str()) != 0)
-    throw RunError("Cannot write " + p.dsf + ": " + std::strerror(errno));
+  RenameReplacing(madeDSF, p.dsf);
 }
 
 }  // namespace
